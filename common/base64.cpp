@@ -1,0 +1,61 @@
+#include "base64.h"
+
+#include <array>
+
+namespace keldoc {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<signed char, 128> makeDecodeTable() {
+  std::array<signed char, 128> table{};
+  table.fill(-1);
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+  return table;
+}
+constexpr auto kDecode = makeDecodeTable();
+
+}  // namespace
+
+QByteArray decodeBase64Lenient(QStringView text) {
+  QByteArray out;
+  out.reserve(text.size() / 4 * 3 + 3);
+  quint32 bits = 0;
+  int bitCount = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 128 || kDecode[u] < 0) continue;
+    bits = (bits << 6) | static_cast<quint32>(kDecode[u]);
+    bitCount += 6;
+    if (bitCount >= 8) {
+      bitCount -= 8;
+      out.append(static_cast<char>((bits >> bitCount) & 0xFF));
+    }
+  }
+  return out;
+}
+
+QString encodeBase64(const QByteArray& bytes) {
+  QString out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  qsizetype i = 0;
+  for (; i + 2 < n; i += 3) {
+    const quint32 v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
+    out += QLatin1Char(kAlphabet[(v >> 18) & 63]);
+    out += QLatin1Char(kAlphabet[(v >> 12) & 63]);
+    out += QLatin1Char(kAlphabet[(v >> 6) & 63]);
+    out += QLatin1Char(kAlphabet[v & 63]);
+  }
+  if (i < n) {
+    const quint32 v = (p[i] << 16) | (i + 1 < n ? p[i + 1] << 8 : 0);
+    out += QLatin1Char(kAlphabet[(v >> 18) & 63]);
+    out += QLatin1Char(kAlphabet[(v >> 12) & 63]);
+    out += i + 1 < n ? QLatin1Char(kAlphabet[(v >> 6) & 63]) : QLatin1Char('=');
+    out += QLatin1Char('=');
+  }
+  return out;
+}
+
+}  // namespace keldoc

@@ -1,0 +1,110 @@
+#include "jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "error.h"
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+namespace keldoc {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void failWithMessage(j_common_ptr cinfo) {
+  auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, mgr->message);
+  std::longjmp(mgr->jump, 1);
+}
+
+// A stream that ends early decodes as grey but is a broken picture; every
+// other warning describes data that libjpeg could still decode.
+void onMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) failWithMessage(cinfo);
+}
+
+void convertCmykRow(const JSAMPLE* cmyk, uchar* rgb, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    rgb[0] = static_cast<uchar>(c * k / 255);
+    rgb[1] = static_cast<uchar>(m * k / 255);
+    rgb[2] = static_cast<uchar>(y * k / 255);
+  }
+}
+
+// Everything that survives a longjmp lives in this struct, outside the
+// function that calls setjmp.
+struct Decoding {
+  jpeg_decompress_struct cinfo{};
+  ErrorManager err{};
+  QImage image;
+  QByteArray cmykRow;
+  QString failure;
+};
+
+bool decodeInto(Decoding& d, const QByteArray& bytes) {
+  d.cinfo.err = jpeg_std_error(&d.err.base);
+  d.err.base.error_exit = failWithMessage;
+  d.err.base.emit_message = onMessage;
+  if (setjmp(d.err.jump)) {
+    d.failure = QString::fromLocal8Bit(d.err.message);
+    return false;
+  }
+  jpeg_create_decompress(&d.cinfo);
+  jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&d.cinfo, TRUE);
+
+  const qint64 pixels = qint64(d.cinfo.image_width) * d.cinfo.image_height;
+  if (pixels > kMaxJpegPixels) {
+    d.failure = QStringLiteral("the picture is %1 x %2 pixels, more than the %3 pixels allowed")
+                    .arg(d.cinfo.image_width)
+                    .arg(d.cinfo.image_height)
+                    .arg(kMaxJpegPixels);
+    return false;
+  }
+  const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+  const bool grey = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+  d.cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&d.cinfo);
+
+  const int width = static_cast<int>(d.cinfo.output_width);
+  const int height = static_cast<int>(d.cinfo.output_height);
+  d.image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+  if (d.image.isNull()) {
+    d.failure = QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
+    return false;
+  }
+  if (cmyk) d.cmykRow.resize(qsizetype(width) * 4);
+  const bool inverted = d.cinfo.saw_Adobe_marker;
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    const int y = static_cast<int>(d.cinfo.output_scanline);
+    JSAMPROW row = cmyk ? reinterpret_cast<JSAMPROW>(d.cmykRow.data()) : d.image.scanLine(y);
+    jpeg_read_scanlines(&d.cinfo, &row, 1);
+    if (cmyk) convertCmykRow(row, d.image.scanLine(y), d.cinfo.output_width, inverted);
+  }
+  jpeg_finish_decompress(&d.cinfo);
+  return true;
+}
+
+}  // namespace
+
+QImage decodeJpeg(const QByteArray& bytes) {
+  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  Decoding d;
+  const bool ok = decodeInto(d, bytes);
+  jpeg_destroy_decompress(&d.cinfo);
+  if (!ok) throw Error(d.failure);
+  return std::move(d.image);
+}
+
+}  // namespace keldoc

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "kel_image.h"
+#include "kel_page.h"
+
+namespace keldoc {
+
+// One document: the paper, the pages, the named frames and the pictures.
+class TKelBook {
+ public:
+  TKelBook();
+  virtual ~TKelBook();
+  TKelBook(const TKelBook&) = delete;
+  TKelBook& operator=(const TKelBook&) = delete;
+
+  TKelPage* addPage();
+  TKelPage* addFrame();
+  TKelImage* addImage();
+
+  // The item at the 0-based index, or null when out of range.
+  TKelPage* page(int n) const;
+  TKelPage* frame(int n) const;
+  TKelImage* image(int n) const;
+
+  const std::vector<std::unique_ptr<TKelPage>>& frames() const { return FFrame; }
+  const std::vector<std::unique_ptr<TKelImage>>& images() const { return FImage; }
+
+  // Draws page index n; any other index draws nothing.
+  void draw(int n, DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) const;
+
+  int count() const { return fn; }
+
+  // Paper-size code (the printer driver's paper number). Setting one of the
+  // five known codes also sets width and height; any other code keeps them.
+  int size() const { return FSize; }
+  void setSize(int code);
+
+  // The upright (portrait) sheet in millimetres.
+  double width() const { return FWidth; }
+  void setWidth(double mm) { FWidth = mm; }
+  double height() const { return FHeight; }
+  void setHeight(double mm) { FHeight = mm; }
+
+  // 1 is portrait; every other value is landscape.
+  int orientation() const { return FOrientation; }
+  void setOrientation(int o) { FOrientation = o; }
+
+  // The sheet as laid out: width and height exchanged in landscape.
+  double pageWidth() const { return FOrientation == 1 ? FWidth : FHeight; }
+  double pageHeight() const { return FOrientation == 1 ? FHeight : FWidth; }
+
+ private:
+  std::vector<std::unique_ptr<TKelPage>> FPage;
+  std::vector<std::unique_ptr<TKelPage>> FFrame;
+  std::vector<std::unique_ptr<TKelImage>> FImage;
+  int fn = 0;
+  int FSize = 0;
+  double FWidth = 0;
+  double FHeight = 0;
+  int FOrientation = 1;
+};
+
+}  // namespace keldoc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "kel_object.h"
+
+namespace keldoc {
+
+class TKelBook;
+
+// A picture embedded in the document. The book holds it; a drawjpeg
+// reference sets its position and size just before drawing it.
+class TKelImage : public TVKelDocC {
+ public:
+  explicit TKelImage(TKelBook* book) : TVKelDocC(nullptr), FBook(book) {}
+  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+
+  // Decodes the base64 text of a JPEG file. White space anywhere is ignored
+  // and so is every character outside the base64 alphabet. Throws
+  // keldoc::Error naming the picture when the bytes are no usable JPEG.
+  void setImage(const QString& st);
+
+  TKelBook* book() const { return FBook; }
+  double width() const { return fwidth; }
+  void setWidth(double mm) { fwidth = mm; }
+  // -1 keeps the picture's aspect ratio.
+  double height() const { return fheight; }
+  void setHeight(double mm) { fheight = mm; }
+  const QString& name() const { return fname; }
+  void setName(const QString& n) { fname = n; }
+  // The decoded pixels; null until setImage succeeds.
+  const QImage& bitmap() const { return fBmp; }
+
+ private:
+  TKelBook* FBook;
+  double fwidth = -1;
+  double fheight = -1;
+  QImage fBmp;
+  QString fname;
+};
+
+}  // namespace keldoc
