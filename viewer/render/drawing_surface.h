@@ -59,6 +59,10 @@ class TextMeasurer {
   virtual int referenceOverhang(const SurfaceFont& font) = 0;
 };
 
+// Rectangles come from device corners as QRect(left, top, right - left,
+// bottom - top): right and bottom lie just outside, and a size may be zero or
+// negative (nothing is then visible where the operation clips).
+//
 // The canvas every Draw receives: the screen bitmap, a printer page or a PDF
 // page. Font, pen and brush stay set from one call (and one object) to the
 // next, as on a device context; a new page starts with the default font, a
