@@ -18,20 +18,22 @@ constexpr auto kDecode = makeDecodeTable();
 }  // namespace
 
 QByteArray decodeBase64Lenient(QStringView text) {
-  QByteArray out;
-  out.reserve(text.size() / 4 * 3 + 3);
+  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+  char* dst = out.data();
   quint32 bits = 0;
   int bitCount = 0;
-  for (QChar c : text) {
+  for (const QChar c : text) {
     const char16_t u = c.unicode();
-    if (u >= 128 || kDecode[u] < 0) continue;
-    bits = (bits << 6) | static_cast<quint32>(kDecode[u]);
+    const int value = u < 128 ? kDecode[u] : -1;
+    if (value < 0) continue;
+    bits = (bits << 6) | static_cast<quint32>(value);
     bitCount += 6;
     if (bitCount >= 8) {
       bitCount -= 8;
-      out.append(static_cast<char>((bits >> bitCount) & 0xFF));
+      *dst++ = static_cast<char>((bits >> bitCount) & 0xFF);
     }
   }
+  out.truncate(dst - out.data());
   return out;
 }
 
