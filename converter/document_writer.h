@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace keldoc {
+
+// What the save command writes: the radio group's item 0 is a document, any
+// other item a PHP script that serves one.
+enum class OutputKind { Document, PhpScript };
+
+OutputKind outputKindFromIndex(int itemIndex);
+
+// ".keldoc" or ".php", the extension the kind proposes and cuts off.
+QString outputSuffix(OutputKind kind);
+
+// Cuts count characters off the end, whatever they are; a character outside
+// the BMP counts as one, so no half of a surrogate pair is left behind.
+QString withoutLastCharacters(QString text, qsizetype count);
+
+// The output file's name without its folder, less as many characters as the
+// kind's suffix has.
+QString pictureNameForPath(const QString& outputPath, OutputKind kind);
+
+// Throws keldoc::Error when the picture name holds a character below U+0020
+// or U+007F: it would break the script's lines and headers and cannot stand
+// in an XML document.
+void checkPictureName(const QString& name, const QString& outputPath);
+
+// The jpeg element: the opening tag, the base64 text in 128-character slices
+// after two TABs each, the closing tag.
+QStringList jpegElementLines(const QString& name, const QString& base64);
+
+QStringList documentLines(const QString& name, const QString& base64);
+QStringList phpScriptLines(const QString& name, const QString& base64);
+
+// UTF-8 with a byte-order mark and CR LF after every line, the last included.
+QByteArray encodeLines(const QStringList& lines);
+
+// Replaces the file at path atomically: on failure an existing file stays as
+// it was. Throws keldoc::Error naming the file and the cause.
+void saveLines(const QStringList& lines, const QString& path);
+
+// The whole save: picture name, JPEG at the quality, base64, lines, file.
+// Nothing is written when any step fails.
+void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath);
+
+}  // namespace keldoc

@@ -1,0 +1,220 @@
+#include "document_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "error.h"
+#include "qstring_printer.h"
+
+namespace keldoc {
+namespace {
+
+const QString kGoldenDir = QStringLiteral(KELDOC_SOURCE_DIR "/tests/data/converter");
+
+// A small picture with edges and a gradient, so the JPEG has some substance.
+QImage smallPicture() {
+  QImage image(24, 16, QImage::Format_RGB888);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixelColor(x, y, x < 12 ? QColor(10 * x, 15 * y, 200) : QColor(250, 240 - 9 * y, 0));
+  return image;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// The file's lines without BOM and line ends.
+QStringList fileLines(const QString& path) {
+  QString text = QString::fromUtf8(readAll(path).mid(3));
+  text.chop(2);
+  return text.split(QStringLiteral("\r\n"));
+}
+
+class DocumentWriter : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(DocumentWriter, WritesTheGoldenDocumentAndScript) {
+  for (const auto& [name, kind] : {std::pair{"small.keldoc", OutputKind::Document},
+                                   std::pair{"small.php", OutputKind::PhpScript}}) {
+    SCOPED_TRACE(name);
+    writePicture(smallPicture(), 80, kind, path(name));
+    const QByteArray bytes = readAll(path(name));
+    EXPECT_EQ(bytes, readAll(kGoldenDir + QLatin1Char('/') + name));
+    EXPECT_TRUE(bytes.startsWith(kind == OutputKind::Document ? "\xEF\xBB\xBF<?xml"
+                                                              : "\xEF\xBB\xBF<?php\r\n"));
+    EXPECT_TRUE(bytes.endsWith(kind == OutputKind::Document ? "</keldoc>\r\n" : "?>\r\n"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "a line end without CR";
+  }
+}
+
+TEST_F(DocumentWriter, QualityZeroWritesWhatQualityOneWrites) {
+  const QString target = path(QStringLiteral("pic.keldoc"));
+  const auto written = [&](int quality) {
+    writePicture(smallPicture(), quality, OutputKind::Document, target);
+    return readAll(target);
+  };
+  EXPECT_EQ(written(0), written(1));
+  EXPECT_NE(written(1), written(2));
+}
+
+TEST(JpegElementLines, SlicesBase64In128CharacterLines) {
+  struct Case {
+    qsizetype length;
+    QList<qsizetype> slices;
+  };
+  for (const Case& c :
+       {Case{4, {4}}, Case{128, {128}}, Case{256, {128, 128}}, Case{132, {128, 4}}, Case{0, {}}}) {
+    SCOPED_TRACE(c.length);
+    const QString base64(c.length, QLatin1Char('A'));
+    const QStringList lines = jpegElementLines(QStringLiteral("p"), base64);
+    ASSERT_EQ(lines.size(), c.slices.size() + 2);
+    EXPECT_EQ(lines.front(), QStringLiteral("\t<jpeg name=\"p\">"));
+    EXPECT_EQ(lines.back(), QStringLiteral("\t</jpeg>"));
+    for (qsizetype i = 0; i < c.slices.size(); ++i)
+      EXPECT_EQ(lines[i + 1], QStringLiteral("\t\t") + QString(c.slices[i], QLatin1Char('A')));
+  }
+}
+
+TEST(PictureName, CutsTheKindsSuffixLengthWhateverItHolds) {
+  struct Case {
+    const char* path;
+    OutputKind kind;
+    QString name;
+  };
+  for (const Case& c : {
+           Case{"/home/u/holiday.keldoc", OutputKind::Document, QStringLiteral("holiday")},
+           Case{"/home/u/holiday.php", OutputKind::PhpScript, QStringLiteral("holiday")},
+           Case{"/home/u/pic.xml", OutputKind::Document, QString()},
+           Case{"/home/u/holiday.keldoc", OutputKind::PhpScript, QStringLiteral("holiday.ke")},
+           Case{"/a.b/x", OutputKind::PhpScript, QString()},
+           // The cut never leaves half of a surrogate pair behind.
+           Case{"/home/u/a\xF0\x9F\x98\x80"
+                "bcdefg",
+                OutputKind::Document, QStringLiteral("a")},
+       }) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(pictureNameForPath(QString::fromUtf8(c.path), c.kind), c.name);
+  }
+}
+
+TEST_F(DocumentWriter, NamesThePictureAfterTheFileInBothKinds) {
+  writePicture(smallPicture(), 80, OutputKind::Document, path("holiday.keldoc"));
+  writePicture(smallPicture(), 80, OutputKind::PhpScript, path("holiday.php"));
+  writePicture(smallPicture(), 80, OutputKind::Document, path("pic.xml"));
+  const QStringList document = fileLines(path("holiday.keldoc"));
+  EXPECT_EQ(document[2], QStringLiteral("\t<jpeg name=\"holiday\">"));
+  EXPECT_EQ(document[document.size() - 3],
+            QStringLiteral("\t\t<drawjpeg name=\"holiday\" x=\"1\" y=\"1\" width=\"100\" />"));
+  const QStringList script = fileLines(path("holiday.php"));
+  EXPECT_EQ(
+      script[2],
+      QStringLiteral("header(\"Content-Disposition:inline;filename=\\\"holiday.keldoc\\\"\");"));
+  EXPECT_EQ(script[7], QStringLiteral("echo \"\t\t<drawjpeg name=\\\"holiday\\\" x=\\\"10\\\" "
+                                      "y=\\\"10\\\" width=\\\"100\\\" />\\n\";"));
+  EXPECT_EQ(script[12], QStringLiteral("\t<jpeg name=\"holiday\">"));
+  const QStringList unnamed = fileLines(path("pic.xml"));
+  EXPECT_EQ(unnamed[2], QStringLiteral("\t<jpeg name=\"\">"));
+  EXPECT_TRUE(unnamed[unnamed.size() - 3].startsWith(QStringLiteral("\t\t<drawjpeg name=\"\" x=")));
+}
+
+TEST(DocumentLines, EscapeTheNameForXmlAndPhp) {
+  const QString name = QStringLiteral("a&b<c\"d$e\\f");
+  const QStringList document = documentLines(name, QStringLiteral("QUJD"));
+  EXPECT_EQ(document[2], QStringLiteral("\t<jpeg name=\"a&amp;b&lt;c&quot;d$e\\f\">"));
+  EXPECT_EQ(document[6], QStringLiteral("\t\t<drawjpeg name=\"a&amp;b&lt;c&quot;d$e\\f\" x=\"1\" "
+                                        "y=\"1\" width=\"100\" />"));
+  const QStringList script = phpScriptLines(name, QStringLiteral("QUJD"));
+  const QStringList expected{
+      QStringLiteral("<?php"),
+      QStringLiteral("header(\"Content-type: application/keldoc; charset=UTF-8\");"),
+      QStringLiteral(
+          "header(\"Content-Disposition:inline;filename=\\\"a&b<c\\\"d\\$e\\\\f.keldoc\\\"\");"),
+      QStringLiteral("echo \"<?xml version=\\\"1.0\\\" encoding=\\\"UTF-8\\\" ?>\\n\";"),
+      QStringLiteral("echo \"<keldoc papersize=\\\"9\\\" orientation=\\\"1\\\">\\n\";"),
+      QStringLiteral("outjpeg();"),
+      QStringLiteral("echo \"\t<page>\\n\";"),
+      QStringLiteral("echo \"\t\t<drawjpeg name=\\\"a&amp;b&lt;c&quot;d\\$e\\\\f\\\" x=\\\"10\\\" "
+                     "y=\\\"10\\\" width=\\\"100\\\" />\\n\";"),
+      QStringLiteral("echo \"\t</page>\\n\";"),
+      QStringLiteral("echo \"</keldoc>\\n\";"),
+      QStringLiteral("function outjpeg(){"),
+      QStringLiteral("print<<<EOF"),
+      QStringLiteral("\t<jpeg name=\"a&amp;b&lt;c&quot;d\\$e\\\\f\">"),
+      QStringLiteral("\t\tQUJD"),
+      QStringLiteral("\t</jpeg>"),
+      QStringLiteral("EOF;"),
+      QStringLiteral("}"),
+      QStringLiteral("?>"),
+  };
+  EXPECT_EQ(script, expected);
+}
+
+TEST(PhpScriptLines, ChoosesAnotherMarkerWhenASliceWouldEndTheHereDocument) {
+  const QString slice(128, QLatin1Char('A'));
+  for (const QString& tail :
+       {QStringLiteral("EOF+AAAA"), QStringLiteral("EOF/AAAA"), QStringLiteral("EOF=")}) {
+    const QStringList script = phpScriptLines(QStringLiteral("p"), slice + tail);
+    EXPECT_EQ(script[11], QStringLiteral("print<<<EOF_"));
+    EXPECT_EQ(script[script.size() - 3], QStringLiteral("EOF_;"));
+  }
+  EXPECT_EQ(phpScriptLines(QStringLiteral("p"), slice + QStringLiteral("EOFA"))[11],
+            QStringLiteral("print<<<EOF"));
+}
+
+TEST_F(DocumentWriter, RefusesControlCharactersInThePictureNameBeforeWriting) {
+  for (const QString& name : {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("\tb"),
+                              QStringLiteral("a\x01"), QStringLiteral("a\x7F")}) {
+    const QString target = path(name + QStringLiteral(".php"));
+    try {
+      writePicture(smallPicture(), 80, OutputKind::PhpScript, target);
+      ADD_FAILURE() << "accepted " << name.toStdString();
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("control character U+00")));
+    }
+    EXPECT_FALSE(QFile::exists(target));
+  }
+  EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+TEST_F(DocumentWriter, FailedWriteLeavesTheOldFileAndSaysWhatFailed) {
+  // A name so long that the finished file cannot be renamed into place.
+  const QString longTarget = path(QString(245, QLatin1Char('x')) + QStringLiteral(".keldoc"));
+  writeAll(longTarget, "old");
+  const QString missingFolder = path(QStringLiteral("no-such-folder/out.keldoc"));
+  for (const auto& [target, step] :
+       {std::pair{longTarget, "the new content cannot take the place of the file ("},
+        std::pair{missingFolder, "the file cannot be created ("}}) {
+    try {
+      writePicture(smallPicture(), 80, OutputKind::Document, target);
+      ADD_FAILURE() << "wrote " << target.toStdString();
+    } catch (const Error& e) {
+      EXPECT_TRUE(
+          e.message().startsWith(QStringLiteral("Cannot write \"") + target + "\": " + step))
+          << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown error")));
+    }
+  }
+  EXPECT_EQ(readAll(longTarget), "old");
+  EXPECT_FALSE(QFile::exists(missingFolder));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+      << "a stray temporary";
+}
+
+}  // namespace
+}  // namespace keldoc
