@@ -1,6 +1,15 @@
 #include "kel_page.h"
 
 namespace keldoc {
+namespace {
+
+// Objects one page draw may draw, those of its frames included: frames that each draw the
+// next several times would otherwise take time growing exponentially with their depth.
+constexpr int kMaxObjectsPerPageDraw = 100000;
+thread_local int drawDepth = 0;
+thread_local int objectsLeft = 0;
+
+}  // namespace
 
 TKelPage::~TKelPage() {
   // Objects go from the last to the first.
@@ -8,7 +17,16 @@ TKelPage::~TKelPage() {
 }
 
 void TKelPage::Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) {
-  for (const auto& object : FKelList) object->Draw(canvas, dx, dy, zoom, mmt, mml);
+  // The outermost draw opens the allowance; the frames it reaches share it.
+  if (drawDepth++ == 0) objectsLeft = kMaxObjectsPerPageDraw;
+  struct Leave {
+    ~Leave() { --drawDepth; }
+  } leave;
+  for (const auto& object : FKelList) {
+    if (objectsLeft == 0) return;
+    --objectsLeft;
+    object->Draw(canvas, dx, dy, zoom, mmt, mml);
+  }
 }
 
 TVKelDocC* TKelPage::add(std::unique_ptr<TVKelDocC> object) {

@@ -18,7 +18,8 @@ class TKelPage {
   TKelPage(const TKelPage&) = delete;
   TKelPage& operator=(const TKelPage&) = delete;
 
-  // Draws every object in list order, each with the same parameters.
+  // Draws every object in list order, each with the same parameters. One page draw, its
+  // frames included, draws at most 100,000 objects and skips the rest.
   void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml);
 
   // Takes ownership and appends; returns the object.
@@ -30,12 +31,17 @@ class TKelPage {
   void setPageNum(int n) { FPageNum = n; }
   const QString& name() const { return FName; }
   void setName(const QString& n) { FName = n; }
+  // Set while a frame reference draws this frame, so that a frame reaching itself again,
+  // directly or through other frames, is not drawn without end.
+  bool beingDrawn() const { return FBeingDrawn; }
+  void setBeingDrawn(bool on) { FBeingDrawn = on; }
 
  private:
   std::vector<std::unique_ptr<TVKelDocC>> FKelList;
   TKelBook* FParent;
   int FPageNum = 0;
   QString FName;
+  bool FBeingDrawn = false;
 };
 
 }  // namespace keldoc
