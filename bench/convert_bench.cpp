@@ -46,14 +46,29 @@ const QTemporaryDir& workDir() {
   return dir;
 }
 
+// Saving ends with the atomic file's flush to the device, which the anchor
+// does not pay: the in-memory run shows the converter's own work.
 void BM_WriteDocument(benchmark::State& state) {
+  const bool inMemory = state.range(0) == 0;
+  static const QTemporaryDir memoryDir(QStringLiteral("/dev/shm/convert_bench-XXXXXX"));
+  if (inMemory && !memoryDir.isValid()) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  const QString target =
+      (inMemory ? memoryDir : workDir()).filePath(QStringLiteral("bench.keldoc"));
+  state.SetLabel(inMemory ? "to /dev/shm" : "to the temporary folder");
   const QImage& picture = twelveMegapixels();
-  const QString target = workDir().filePath(QStringLiteral("bench.keldoc"));
   for (auto _ : state)
     keldoc::writePicture(picture, kQuality, keldoc::OutputKind::Document, target);
   state.counters["bytes"] = static_cast<double>(QFile(target).size());
 }
-BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WriteDocument)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 void BM_LibjpegAnchor(benchmark::State& state) {
   const QImage& picture = twelveMegapixels();

@@ -10,7 +10,8 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::array<signed char, 128> makeDecodeTable() {
   std::array<signed char, 128> table{};
   table.fill(-1);
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+  for (int i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
   return table;
 }
 constexpr auto kDecode = makeDecodeTable();
@@ -38,24 +39,25 @@ QByteArray decodeBase64Lenient(QStringView text) {
 }
 
 QString encodeBase64(const QByteArray& bytes) {
-  QString out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  // Filled through a pointer: appending character by character was slow for large pictures.
   const qsizetype n = bytes.size();
+  QString out((n + 2) / 3 * 4, Qt::Uninitialized);
+  auto* o = reinterpret_cast<char16_t*>(out.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
   qsizetype i = 0;
   for (; i + 2 < n; i += 3) {
     const quint32 v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
-    out += QLatin1Char(kAlphabet[(v >> 18) & 63]);
-    out += QLatin1Char(kAlphabet[(v >> 12) & 63]);
-    out += QLatin1Char(kAlphabet[(v >> 6) & 63]);
-    out += QLatin1Char(kAlphabet[v & 63]);
+    *o++ = kAlphabet[(v >> 18) & 63];
+    *o++ = kAlphabet[(v >> 12) & 63];
+    *o++ = kAlphabet[(v >> 6) & 63];
+    *o++ = kAlphabet[v & 63];
   }
   if (i < n) {
     const quint32 v = (p[i] << 16) | (i + 1 < n ? p[i + 1] << 8 : 0);
-    out += QLatin1Char(kAlphabet[(v >> 18) & 63]);
-    out += QLatin1Char(kAlphabet[(v >> 12) & 63]);
-    out += i + 1 < n ? QLatin1Char(kAlphabet[(v >> 6) & 63]) : QLatin1Char('=');
-    out += QLatin1Char('=');
+    *o++ = kAlphabet[(v >> 18) & 63];
+    *o++ = kAlphabet[(v >> 12) & 63];
+    *o++ = i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
+    *o++ = '=';
   }
   return out;
 }

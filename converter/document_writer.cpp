@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <algorithm>
+#include <QStringEncoder>
 #include <cerrno>
+#include <functional>
 
 #include "base64.h"
 #include "error.h"
@@ -14,12 +15,11 @@ namespace keldoc {
 namespace {
 
 constexpr qsizetype kSliceLength = 128;
-const QString kTab = QStringLiteral("\t");
 
 QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // Puts a backslash before each of the given characters.
-QString backslashed(const QString& text, QStringView special) {
+QString backslashed(QStringView text, QStringView special) {
   QString out;
   out.reserve(text.size());
   for (QChar c : text) {
@@ -38,21 +38,10 @@ QString xmlAttributeText(const QString& name) {
 }
 
 // What a PHP double-quoted string needs so that it prints the text unchanged.
-QString phpStringText(const QString& text) { return backslashed(text, u"\"\\$"); }
+QString phpStringText(QStringView text) { return backslashed(text, u"\"\\$"); }
 
-QString echoLine(const QString& line) {
+QString echoLine(QStringView line) {
   return QStringLiteral("echo \"") + phpStringText(line) + QStringLiteral("\\n\";");
-}
-
-// attribute is the name as it stands between the quotes.
-QStringList jpegLines(const QString& attribute, const QString& base64) {
-  QStringList lines;
-  lines.reserve(base64.size() / kSliceLength + 3);
-  lines << kTab + QStringLiteral("<jpeg name=\"") + attribute + QStringLiteral("\">");
-  for (qsizetype at = 0; at < base64.size(); at += kSliceLength)
-    lines << kTab + kTab + base64.mid(at, kSliceLength);
-  lines << kTab + QStringLiteral("</jpeg>");
-  return lines;
 }
 
 QString drawjpegLine(const QString& attribute, int position) {
@@ -66,28 +55,83 @@ const QString kPageStart = QStringLiteral("\t<page>");
 const QString kPageEnd = QStringLiteral("\t</page>");
 const QString kRootEnd = QStringLiteral("</keldoc>");
 
+// Receives the file's lines in order. A picture's base64 text makes
+// thousands of lines, so they are handed over as views, not stored.
+using LineSink = std::function<void(QStringView)>;
+
+// attribute is the name as it stands between the quotes.
+void emitJpegElement(const QString& attribute, QStringView base64, const LineSink& sink) {
+  sink(QStringLiteral("\t<jpeg name=\"") + attribute + QStringLiteral("\">"));
+  QString line = QStringLiteral("\t\t");
+  for (qsizetype at = 0; at < base64.size(); at += kSliceLength) {
+    line.resize(2);
+    line += base64.mid(at, kSliceLength);
+    sink(line);
+  }
+  sink(u"\t</jpeg>");
+}
+
+void emitDocument(const QString& name, QStringView base64, const LineSink& sink) {
+  const QString attribute = xmlAttributeText(name);
+  sink(kXmlDeclaration);
+  sink(kRootStart);
+  emitJpegElement(attribute, base64, sink);
+  sink(kPageStart);
+  sink(drawjpegLine(attribute, 1));
+  sink(kPageEnd);
+  sink(kRootEnd);
+}
+
 bool isIdentifierChar(QChar c) {
   return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// PHP ends a here-document at any line that holds the marker after blanks
-// and before a non-identifier character, so a slice such as "EOF+..." would
-// end it early.
-bool endsHereDocument(const QString& line, const QString& marker) {
-  qsizetype at = 0;
-  while (at < line.size() && (line[at] == QLatin1Char('\t') || line[at] == QLatin1Char(' '))) ++at;
-  if (!QStringView(line).mid(at).startsWith(marker)) return false;
-  at += marker.size();
-  return at == line.size() || !isIdentifierChar(line[at]);
+// PHP ends a here-document at a line holding the marker after blanks and
+// before a non-identifier character, so a slice such as "EOF+..." would end
+// it early. "EOF" unless a slice clashes; '_' is outside the base64 alphabet.
+QString hereDocumentMarker(QStringView base64) {
+  QString marker = QStringLiteral("EOF");
+  const auto clashes = [&] {
+    for (qsizetype at = 0; at < base64.size(); at += kSliceLength) {
+      const QStringView slice = base64.mid(at, kSliceLength);
+      if (slice.startsWith(marker) &&
+          (slice.size() == marker.size() || !isIdentifierChar(slice[marker.size()])))
+        return true;
+    }
+    return false;
+  };
+  while (clashes()) marker += QLatin1Char('_');
+  return marker;
 }
 
-// "EOF" unless the body would end it; '_' is outside the base64 alphabet.
-QString hereDocumentMarker(const QStringList& body) {
-  QString marker = QStringLiteral("EOF");
-  while (std::any_of(body.begin(), body.end(),
-                     [&](const QString& line) { return endsHereDocument(line, marker); }))
-    marker += QLatin1Char('_');
-  return marker;
+void emitPhpScript(const QString& name, QStringView base64, const LineSink& sink) {
+  const QString attribute = xmlAttributeText(name);
+  const QString marker = hereDocumentMarker(base64);
+  sink(u"<?php");
+  sink(u"header(\"Content-type: application/keldoc; charset=UTF-8\");");
+  sink(QStringLiteral("header(\"Content-Disposition:inline;filename=\\\"") + phpStringText(name) +
+       QStringLiteral(".keldoc\\\"\");"));
+  sink(echoLine(kXmlDeclaration));
+  sink(echoLine(kRootStart));
+  sink(u"outjpeg();");
+  sink(echoLine(kPageStart));
+  sink(echoLine(drawjpegLine(attribute, 10)));
+  sink(echoLine(kPageEnd));
+  sink(echoLine(kRootEnd));
+  sink(u"function outjpeg(){");
+  sink(QStringLiteral("print<<<") + marker);
+  // Inside the here-document only backslashes and dollar signs are special.
+  emitJpegElement(backslashed(attribute, u"\\$"), base64, sink);
+  sink(marker + QLatin1Char(';'));
+  sink(u"}");
+  sink(u"?>");
+}
+
+void emitFile(OutputKind kind, const QString& name, QStringView base64, const LineSink& sink) {
+  if (kind == OutputKind::Document)
+    emitDocument(name, base64, sink);
+  else
+    emitPhpScript(name, base64, sink);
 }
 
 }  // namespace
@@ -125,58 +169,30 @@ void checkPictureName(const QString& name, const QString& outputPath) {
   }
 }
 
-QStringList jpegElementLines(const QString& name, const QString& base64) {
-  return jpegLines(xmlAttributeText(name), base64);
-}
-
-QStringList documentLines(const QString& name, const QString& base64) {
-  const QString attribute = xmlAttributeText(name);
-  QStringList lines{kXmlDeclaration, kRootStart};
-  lines << jpegLines(attribute, base64);
-  lines << kPageStart << drawjpegLine(attribute, 1) << kPageEnd << kRootEnd;
+QStringList outputLines(OutputKind kind, const QString& name, const QString& base64) {
+  QStringList lines;
+  emitFile(kind, name, base64, [&](QStringView line) { lines << line.toString(); });
   return lines;
 }
 
-QStringList phpScriptLines(const QString& name, const QString& base64) {
-  const QString attribute = xmlAttributeText(name);
-  // Inside the here-document only backslashes and dollar signs are special.
-  const QStringList jpeg = jpegLines(backslashed(attribute, u"\\$"), base64);
-  const QString marker = hereDocumentMarker(jpeg);
-  QStringList lines{
-      QStringLiteral("<?php"),
-      QStringLiteral("header(\"Content-type: application/keldoc; charset=UTF-8\");"),
-      QStringLiteral("header(\"Content-Disposition:inline;filename=\\\"") + phpStringText(name) +
-          QStringLiteral(".keldoc\\\"\");"),
-      echoLine(kXmlDeclaration),
-      echoLine(kRootStart),
-      QStringLiteral("outjpeg();"),
-      echoLine(kPageStart),
-      echoLine(drawjpegLine(attribute, 10)),
-      echoLine(kPageEnd),
-      echoLine(kRootEnd),
-      QStringLiteral("function outjpeg(){"),
-      QStringLiteral("print<<<") + marker,
-  };
-  lines << jpeg;
-  lines << marker + QLatin1Char(';') << QStringLiteral("}") << QStringLiteral("?>");
-  return lines;
-}
-
-QByteArray encodeLines(const QStringList& lines) {
-  qsizetype size = 3;
-  for (const QString& line : lines) size += line.size() + 2;
+QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base64) {
   QByteArray out;
-  out.reserve(size);
+  // The base64 text with its line starts and ends, plus room for the rest.
+  out.reserve(base64.size() + base64.size() / kSliceLength * 4 + 16 * name.size() + 2048);
   out += "\xEF\xBB\xBF";
-  for (const QString& line : lines) {
-    out += line.toUtf8();
-    out += "\r\n";
-  }
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  emitFile(kind, name, base64, [&](QStringView line) {
+    const qsizetype at = out.size();
+    out.resize(at + utf8.requiredSpace(line.size()) + 2);
+    char* end = utf8.appendToBuffer(out.data() + at, line);
+    *end++ = '\r';
+    *end++ = '\n';
+    out.truncate(end - out.constData());
+  });
   return out;
 }
 
-void saveLines(const QStringList& lines, const QString& path) {
-  const QByteArray bytes = encodeLines(lines);
+void saveBytes(const QByteArray& bytes, const QString& path) {
   QSaveFile file(path);
   const auto fail = [&](const QString& what, const QString& cause) {
     return Error(QStringLiteral("Cannot write \"%1\": %2 (%3)").arg(shownPath(path), what, cause));
@@ -203,10 +219,7 @@ void writePicture(const QImage& picture, int quality, OutputKind kind, const QSt
   } catch (const Error& e) {
     throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shownPath(outputPath), e.message()));
   }
-  const QString base64 = encodeBase64(jpeg);
-  saveLines(
-      kind == OutputKind::Document ? documentLines(name, base64) : phpScriptLines(name, base64),
-      outputPath);
+  saveBytes(outputBytes(kind, name, encodeBase64(jpeg)), outputPath);
 }
 
 }  // namespace keldoc

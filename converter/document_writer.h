@@ -29,19 +29,17 @@ QString pictureNameForPath(const QString& outputPath, OutputKind kind);
 // in an XML document.
 void checkPictureName(const QString& name, const QString& outputPath);
 
-// The jpeg element: the opening tag, the base64 text in 128-character slices
-// after two TABs each, the closing tag.
-QStringList jpegElementLines(const QString& name, const QString& base64);
+// The lines of the file of the kind; the jpeg element carries the base64 text
+// in 128-character slices after two TABs each.
+QStringList outputLines(OutputKind kind, const QString& name, const QString& base64);
 
-QStringList documentLines(const QString& name, const QString& base64);
-QStringList phpScriptLines(const QString& name, const QString& base64);
-
-// UTF-8 with a byte-order mark and CR LF after every line, the last included.
-QByteArray encodeLines(const QStringList& lines);
+// The same lines as the file holds them: UTF-8 with a byte-order mark and
+// CR LF after every line, the last included.
+QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base64);
 
 // Replaces the file at path atomically: on failure an existing file stays as
-// it was. Throws keldoc::Error naming the file and the cause.
-void saveLines(const QStringList& lines, const QString& path);
+// it was. Throws keldoc::Error naming the file and the step that failed.
+void saveBytes(const QByteArray& bytes, const QString& path);
 
 // The whole save: picture name, JPEG at the quality, base64, lines, file.
 // Nothing is written when any step fails.

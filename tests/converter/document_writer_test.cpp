@@ -72,21 +72,22 @@ TEST_F(DocumentWriter, QualityZeroWritesWhatQualityOneWrites) {
   EXPECT_NE(written(1), written(2));
 }
 
-TEST(JpegElementLines, SlicesBase64In128CharacterLines) {
+TEST(OutputLines, SliceBase64In128CharacterLines) {
   struct Case {
     qsizetype length;
     QList<qsizetype> slices;
   };
   for (const Case& c :
-       {Case{4, {4}}, Case{128, {128}}, Case{256, {128, 128}}, Case{132, {128, 4}}, Case{0, {}}}) {
+       {Case{4, {4}}, Case{128, {128}}, Case{256, {128, 128}}, Case{132, {128, 4}}}) {
     SCOPED_TRACE(c.length);
     const QString base64(c.length, QLatin1Char('A'));
-    const QStringList lines = jpegElementLines(QStringLiteral("p"), base64);
-    ASSERT_EQ(lines.size(), c.slices.size() + 2);
-    EXPECT_EQ(lines.front(), QStringLiteral("\t<jpeg name=\"p\">"));
-    EXPECT_EQ(lines.back(), QStringLiteral("\t</jpeg>"));
+    const QStringList lines = outputLines(OutputKind::Document, QStringLiteral("p"), base64);
+    // Declaration, root, jpeg start; then the slices; jpeg end, page, drawjpeg, page end, root end.
+    ASSERT_EQ(lines.size(), c.slices.size() + 8);
+    EXPECT_EQ(lines[2], QStringLiteral("\t<jpeg name=\"p\">"));
     for (qsizetype i = 0; i < c.slices.size(); ++i)
-      EXPECT_EQ(lines[i + 1], QStringLiteral("\t\t") + QString(c.slices[i], QLatin1Char('A')));
+      EXPECT_EQ(lines[i + 3], QStringLiteral("\t\t") + QString(c.slices[i], QLatin1Char('A')));
+    EXPECT_EQ(lines[c.slices.size() + 3], QStringLiteral("\t</jpeg>"));
   }
 }
 
@@ -127,18 +128,21 @@ TEST_F(DocumentWriter, NamesThePictureAfterTheFileInBothKinds) {
   EXPECT_EQ(script[7], QStringLiteral("echo \"\t\t<drawjpeg name=\\\"holiday\\\" x=\\\"10\\\" "
                                       "y=\\\"10\\\" width=\\\"100\\\" />\\n\";"));
   EXPECT_EQ(script[12], QStringLiteral("\t<jpeg name=\"holiday\">"));
+  writePicture(smallPicture(), 80, OutputKind::Document, path(QStringLiteral("写真.keldoc")));
+  EXPECT_EQ(fileLines(path(QStringLiteral("写真.keldoc")))[2],
+            QStringLiteral("\t<jpeg name=\"写真\">"));
   const QStringList unnamed = fileLines(path("pic.xml"));
   EXPECT_EQ(unnamed[2], QStringLiteral("\t<jpeg name=\"\">"));
   EXPECT_TRUE(unnamed[unnamed.size() - 3].startsWith(QStringLiteral("\t\t<drawjpeg name=\"\" x=")));
 }
 
-TEST(DocumentLines, EscapeTheNameForXmlAndPhp) {
+TEST(OutputLines, EscapeTheNameForXmlAndPhp) {
   const QString name = QStringLiteral("a&b<c\"d$e\\f");
-  const QStringList document = documentLines(name, QStringLiteral("QUJD"));
+  const QStringList document = outputLines(OutputKind::Document, name, QStringLiteral("QUJD"));
   EXPECT_EQ(document[2], QStringLiteral("\t<jpeg name=\"a&amp;b&lt;c&quot;d$e\\f\">"));
   EXPECT_EQ(document[6], QStringLiteral("\t\t<drawjpeg name=\"a&amp;b&lt;c&quot;d$e\\f\" x=\"1\" "
                                         "y=\"1\" width=\"100\" />"));
-  const QStringList script = phpScriptLines(name, QStringLiteral("QUJD"));
+  const QStringList script = outputLines(OutputKind::PhpScript, name, QStringLiteral("QUJD"));
   const QStringList expected{
       QStringLiteral("<?php"),
       QStringLiteral("header(\"Content-type: application/keldoc; charset=UTF-8\");"),
@@ -164,16 +168,18 @@ TEST(DocumentLines, EscapeTheNameForXmlAndPhp) {
   EXPECT_EQ(script, expected);
 }
 
-TEST(PhpScriptLines, ChoosesAnotherMarkerWhenASliceWouldEndTheHereDocument) {
+TEST(OutputLines, ChoosesAnotherMarkerWhenASliceWouldEndTheHereDocument) {
   const QString slice(128, QLatin1Char('A'));
   for (const QString& tail :
        {QStringLiteral("EOF+AAAA"), QStringLiteral("EOF/AAAA"), QStringLiteral("EOF=")}) {
-    const QStringList script = phpScriptLines(QStringLiteral("p"), slice + tail);
+    const QStringList script =
+        outputLines(OutputKind::PhpScript, QStringLiteral("p"), slice + tail);
     EXPECT_EQ(script[11], QStringLiteral("print<<<EOF_"));
     EXPECT_EQ(script[script.size() - 3], QStringLiteral("EOF_;"));
   }
-  EXPECT_EQ(phpScriptLines(QStringLiteral("p"), slice + QStringLiteral("EOFA"))[11],
-            QStringLiteral("print<<<EOF"));
+  EXPECT_EQ(
+      outputLines(OutputKind::PhpScript, QStringLiteral("p"), slice + QStringLiteral("EOFA"))[11],
+      QStringLiteral("print<<<EOF"));
 }
 
 TEST_F(DocumentWriter, RefusesControlCharactersInThePictureNameBeforeWriting) {

@@ -1,32 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "document_writer.h"
+#include "php_cgi.h"
 #include "qstring_printer.h"
 
 namespace keldoc {
 namespace {
-
-struct CgiReply {
-  QList<QByteArray> headers;
-  QByteArray body;
-};
-
-// Runs the script as a web server would, headers included.
-CgiReply runPhpCgi(const QString& script) {
-  QProcess php;
-  php.start(QStringLiteral("php-cgi"), {script});
-  EXPECT_TRUE(php.waitForFinished(30000));
-  EXPECT_EQ(php.exitCode(), 0) << php.readAllStandardError().toStdString();
-  const QByteArray out = php.readAllStandardOutput();
-  const qsizetype end = out.indexOf("\r\n\r\n");
-  EXPECT_GT(end, 0) << out.left(200).toStdString();
-  return {out.left(end).replace("\r\n", "\n").split('\n'), out.mid(end + 4)};
-}
 
 QImage stripes() {
   QImage image(40, 20, QImage::Format_RGB888);
@@ -45,7 +27,7 @@ QByteArray jpegText(const QByteArray& document) {
 class PhpScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable(QStringLiteral("php-cgi")).isEmpty())
+    if (!phpCgiInstalled())
       GTEST_SKIP() << "php-cgi is not installed";
   }
   QTemporaryDir dir_;
@@ -93,7 +75,7 @@ TEST_F(PhpScript, ServesTheDocumentWithItsHeaders) {
 TEST_F(PhpScript, SliceThatLooksLikeTheMarkerStaysInTheBody) {
   const QString base64 = QString(128, QLatin1Char('A')) + QStringLiteral("EOF+AAAA");
   const QString script = dir_.filePath(QStringLiteral("marker.php"));
-  saveLines(phpScriptLines(QStringLiteral("marker"), base64), script);
+  saveBytes(outputBytes(OutputKind::PhpScript, QStringLiteral("marker"), base64), script);
   const CgiReply reply = runPhpCgi(script);
   EXPECT_TRUE(reply.body.contains("\r\n\t\tEOF+AAAA\r\n\t</jpeg>\t<page>\n"))
       << reply.body.toStdString();
