@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageWriter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "base64.h"
@@ -134,6 +135,18 @@ TEST_F(ConverterWindow, OpensJpegAndBitmapPicturesAndNamesThem) {
   ASSERT_FALSE(openRequests_.isEmpty());
   EXPECT_EQ(openRequests_[0].description, QStringLiteral("JPEG（*.jpg）、BitMap（*.bmp）"));
   EXPECT_EQ(openRequests_[0].patterns, QStringLiteral("*.jpg *.bmp"));
+}
+
+TEST_F(ConverterWindow, ShowsThePictureUnscaledFromTheTopLeft) {
+  form_.show();
+  for (const QSize size : {QSize(900, 600), QSize(50, 40)}) {
+    open(writeBitmap(QStringLiteral("p.bmp"), colourPicture(size.width(), size.height())));
+    QApplication::processEvents();
+    EXPECT_EQ(form_.Image1->geometry(), QRect(QPoint(0, 0), size));
+    const bool scrolls = size.width() > form_.ScrollBox1->viewport()->width();
+    EXPECT_EQ(form_.ScrollBox1->horizontalScrollBar()->maximum() > 0, scrolls);
+    EXPECT_EQ(form_.ScrollBox1->verticalScrollBar()->maximum() > 0, scrolls);
+  }
 }
 
 TEST_F(ConverterWindow, FailedOrCancelledOpenKeepsThePictureAndName) {

@@ -27,8 +27,7 @@ QByteArray jpegText(const QByteArray& document) {
 class PhpScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!phpCgiInstalled())
-      GTEST_SKIP() << "php-cgi is not installed";
+    if (!phpCgiInstalled()) GTEST_SKIP() << "php-cgi is not installed";
   }
   QTemporaryDir dir_;
 };
