@@ -1,0 +1,231 @@
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWindow>
+
+#include "window_fixture.h"
+
+namespace keldoc {
+namespace {
+
+// Drops the files on the window as the desktop would.
+void drop(QWidget& target, const QStringList& paths) {
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+  QMimeData mime;
+  mime.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+}
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, StartsEmptyWithoutArguments) {
+  TFKelDocMain& w = startWindow();
+  EXPECT_TRUE(started);
+  EXPECT_EQ(pageText(), "0");
+  EXPECT_EQ(countText(), "/0");
+  EXPECT_EQ(w.windowTitle(), "KelDoc");
+  EXPECT_EQ(w.state().CurrentBook, nullptr);
+  EXPECT_TRUE(w.acceptDrops());
+  EXPECT_EQ(w.dx(), 86);  // the offscreen screen has 96 logical pixels per inch
+  EXPECT_EQ(w.dy(), 86);
+  EXPECT_TRUE(handedOff.isEmpty());
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainWindow, FirstArgumentWithoutTheExtensionEndsTheProgram) {
+  const QString b = writeFile("b.keldoc", documentXml(1));
+  startWindow({writeFile("a.txt", documentXml(1)), b});
+  EXPECT_FALSE(started);
+  EXPECT_TRUE(handedOff.isEmpty());
+  EXPECT_EQ(window->state().CurrentBook, nullptr);
+}
+
+TEST_F(MainWindow, FurtherArgumentsGoToTheDesktopBeforeTheFirstIsLoaded) {
+  const QString a = writeFile("A.KELDOC", documentXml(3, "page=\"2\" title=\"First\""));
+  startWindow({a, "b.keldoc", "c.txt", "/tmp/d.KELDOC"});
+  ASSERT_TRUE(started);
+  EXPECT_EQ(handedOff, QStringList({"b.keldoc", "/tmp/d.KELDOC"}));
+  EXPECT_EQ(handedOffWhileEmpty, QList<bool>({true, true}));
+  EXPECT_EQ(pageCount(), 3);
+  EXPECT_EQ(pageText(), "2");
+  EXPECT_EQ(countText(), "/3");
+  EXPECT_EQ(window->windowTitle(), "First");
+  // The first drawing comes from the timer, once the window is up.
+  EXPECT_EQ(sheetSize(), QSize(105, 105));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheetSize() == QSize(711, 1006); }, 2000));
+}
+
+TEST_F(MainWindow, CaptionShowsTheTitleAsWritten) {
+  startWindow({writeFile("a.keldoc", documentXml(1, "title=\"Plan [*] &amp; [*][*]\""))});
+  window->show();
+  EXPECT_EQ(window->windowHandle()->title(), "Plan [*] & [*][*]");
+}
+
+TEST_F(MainWindow, MalformedDocumentOnTheCommandLineLeavesAnEmptyWindow) {
+  const QString bad = writeFile("bad.keldoc", "<keldoc><page></keldoc>");
+  startWindow({bad});
+  ASSERT_TRUE(started);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("bad.keldoc")) << errors[0].toStdString();
+  EXPECT_EQ(pageText(), "0");
+  EXPECT_EQ(countText(), "/0");
+  EXPECT_TRUE(window->acceptDrops());
+  QTest::qWait(120);
+  EXPECT_EQ(sheetSize(), QSize(105, 105));
+}
+
+TEST_F(MainWindow, DropHandsFurtherDocumentsToTheDesktopAndSkipsOtherFiles) {
+  startWindow();
+  const QString x = writeFile("x.txt", documentXml(1));
+  const QString y = writeFile("y.keldoc", documentXml(1));
+  drop(*window, {x, y});
+  EXPECT_EQ(window->state().CurrentBook, nullptr);
+  EXPECT_EQ(handedOff, QStringList({y}));
+  EXPECT_EQ(pageText(), "0");
+}
+
+TEST_F(MainWindow, DroppedDocumentReplacesTheShownOne) {
+  startWindow({writeFile("a.keldoc", documentXml(3, "title=\"A\" cansave=\"1\""))});
+  drop(*window, {writeFile("b.keldoc", documentXml(5, "page=\"4\""))});
+  EXPECT_EQ(pageCount(), 5);
+  EXPECT_EQ(window->state().nowpage, 4);
+  EXPECT_EQ(pageText(), "4");
+  EXPECT_EQ(countText(), "/5");
+  EXPECT_EQ(window->windowTitle(), "KelDoc");  // no title of its own: not A's
+  EXPECT_EQ(sheetSize(), QSize(711, 1006));
+  EXPECT_FALSE(child<QAction>("A_Save")->isEnabled());
+}
+
+TEST_F(MainWindow, DropOfAnotherRootShowsTheOldDocumentFromItsFirstPage) {
+  startWindow({writeFile("a.keldoc", documentXml(3, "page=\"3\" title=\"A\""))});
+  const TKelBook* book = window->state().CurrentBook.get();
+  drop(*window, {writeFile("other.keldoc", "<html><page/></html>")});
+  EXPECT_EQ(window->state().CurrentBook.get(), book);
+  EXPECT_EQ(window->state().nowpage, 1);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(countText(), "/3");
+  EXPECT_EQ(window->windowTitle(), "A");
+  EXPECT_EQ(sheetSize(), QSize(711, 1006));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainWindow, MalformedDropIsReportedAndLeavesWhatTheLoaderBuilt) {
+  startWindow({writeFile("a.keldoc", documentXml(2, "title=\"A\" page=\"2\""))});
+  const QByteArray broken =
+      "<keldoc title=\"B\"><page/><page/>"
+      "<page><rect/><rect fill=\"orange\"/></page><page/></keldoc>";
+  drop(*window, {writeFile("broken.keldoc", broken), writeFile("next.keldoc", documentXml(1))});
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("broken.keldoc")) << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].contains("orange")) << errors[0].toStdString();
+  // The new book holds what came before the fault; the labels and caption
+  // still describe the old document, and the rest of the drop is dropped.
+  ASSERT_EQ(pageCount(), 3);
+  EXPECT_EQ(window->state().CurrentBook->page(2)->Items().size(), 1u);
+  EXPECT_EQ(window->state().title, "B");
+  EXPECT_EQ(window->windowTitle(), "A");
+  EXPECT_EQ(countText(), "/2");
+  EXPECT_EQ(pageText(), "2");
+  EXPECT_TRUE(handedOff.isEmpty());
+}
+
+TEST_F(MainWindow, DroppedNameIsUsedWhole) {
+  startWindow();
+  QString folder;
+  while (folder.size() < 300) folder += QString(60, QLatin1Char('d')) + "/";
+  const QString path = writeFile(folder + "long.keldoc", documentXml(2));
+  ASSERT_GT(path.size(), 255);
+  drop(*window, {path});
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  EXPECT_EQ(pageCount(), 2);
+}
+
+TEST_F(MainWindow, OpenDialogReopensWhereTheLastFileWasChosen) {
+  startWindow();
+  const QString a = writeFile("docs/a.keldoc", documentXml(2, "page=\"2\""));
+  dialogAnswers = {a, QString(), dir.filePath("docs/missing.keldoc")};
+  QAction* open = child<QAction>("A_Open");
+  open->trigger();
+  EXPECT_EQ(pageCount(), 2);
+  EXPECT_EQ(pageText(), "2");
+  EXPECT_EQ(sheetSize(), QSize(711, 1006));
+  open->trigger();  // cancelled
+  open->trigger();  // a file that does not exist
+  ASSERT_EQ(dialogCalls.size(), 3);
+  EXPECT_EQ(dialogCalls[0].folder, "");
+  EXPECT_EQ(dialogCalls[0].fileName, "");
+  EXPECT_EQ(dialogCalls[1].folder, dir.filePath("docs"));
+  EXPECT_EQ(dialogCalls[1].fileName, "a.keldoc");
+  EXPECT_EQ(dialogCalls[2].fileName, "a.keldoc");
+  EXPECT_EQ(pageCount(), 2);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainWindow, OpenCommandLoadsAnyExtension) {
+  startWindow();
+  dialogAnswers = {writeFile("document.xml", documentXml(4))};
+  child<QAction>("A_Open")->trigger();
+  EXPECT_EQ(countText(), "/4");
+}
+
+// Events that arrive while a document loads: a drop, the Open command and a
+// close. None may start a second load, and the close waits for the load.
+TEST_F(MainWindow, NothingStartsOrClosesWhileALoadRuns) {
+  startWindow();
+  window->show();
+  const QString first = writeFile("first.keldoc", documentXml(3, "title=\"First\""));
+  const QString second = writeFile("second.keldoc", documentXml(1, "title=\"Second\""));
+  dialogAnswers = {second};
+  bool busyDuringLoad = false;
+  bool visibleAfterClose = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    busyDuringLoad = window->busy();
+    drop(*window, {second});
+    child<QAction>("A_Open")->trigger();
+    window->close();
+    visibleAfterClose = window->isVisible();
+  });
+  drop(*window, {first});
+  EXPECT_TRUE(busyDuringLoad);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(dialogCalls.isEmpty());
+  EXPECT_EQ(window->windowTitle(), "First");
+  EXPECT_EQ(pageCount(), 3);
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+}
+
+TEST_F(MainWindow, ClosesAtOnceWhenIdle) {
+  startWindow();
+  window->show();
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindow, MenuAndToolBarCarryTheCommands) {
+  startWindow();
+  QStringList menu;
+  for (QAction* entry : window->menuBar()->actions()) {
+    menu.append(entry->text());
+    for (QAction* item : entry->menu()->actions()) menu.append(item->text());
+  }
+  EXPECT_EQ(menu, QStringList({"ファイル(&F)", "開く(&O)", "印刷(&P)", "印刷設定(&D)"}));
+  QStringList tools;
+  for (QAction* item : child<QToolBar>("ActionToolBar1")->actions())
+    tools.append(item->isSeparator() ? "|" : item->text());
+  EXPECT_EQ(tools, QStringList({"開く(&O)", "印刷(&P)", "|"}));
+  EXPECT_EQ(child<QAction>("A_Save")->text(), "保存(&S)");
+  EXPECT_EQ(child<QAction>("A_Exit")->text(), "終了(&X)");
+}
+
+}  // namespace
+}  // namespace keldoc

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QApplication>
+
+namespace keldoc {
+
+// The application object: an error that ends an event handler is shown in the
+// error box, and the program goes on with the next event.
+class KelApplication : public QApplication {
+ public:
+  KelApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace keldoc

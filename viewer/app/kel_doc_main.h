@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "desktop_services.h"
+#include "document_loader.h"
+
+class QAction;
+class QProgressBar;
+class QTimer;
+
+namespace keldoc {
+
+class NavigationRow;
+class PageDisplay;
+
+// The viewer window: opens documents from the command line, the Open command
+// and dropped files, and shows one page at a time.
+class TFKelDocMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TFKelDocMain(DesktopServices desktop = {}, QWidget* parent = nullptr);
+  ~TFKelDocMain() override;
+
+  // Marks the window busy for as long as a load or a print job runs: no load
+  // starts meanwhile, and closing waits until the work has ended.
+  class BusyScope {
+   public:
+    explicit BusyScope(TFKelDocMain& window);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    TFKelDocMain& window_;
+  };
+  bool busy() const { return busy_ > 0; }
+
+  // Start-up: the screen resolution and the command line (arguments without
+  // the program name). Returns false when the program is to end at once.
+  bool FormCreate(const QStringList& arguments);
+
+  // Reads a document into the window's state and applies its page count,
+  // save permission and caption; throws on an unreadable or malformed file.
+  void LoadFromFile(const QString& fname);
+
+  // Renders page index n (0-based) of the current book at the current zoom.
+  void drawMonitor(int n);
+
+  const ViewerState& state() const { return state_; }
+  int dx() const { return dx_; }
+  int dy() const { return dy_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createActions();
+  void createBars();
+  void A_OpenExecute();
+  void A_PrintExecute();
+  void A_PrintSetupExecute();
+  void WMDropFiles(const QStringList& names);
+  void TimerCreateTimer();
+  // Writes nowpage into the page edit and draws that page.
+  void showCurrentPage();
+
+  DesktopServices desktop_;
+  ViewerState state_;
+  int dx_ = 0;
+  int dy_ = 0;
+  int fontPixelsPerInch_ = 96;
+  int busy_ = 0;
+  bool closePending_ = false;
+  // The Open dialog's file: it reopens in that file's folder.
+  QString openFileName_;
+
+  QAction* A_Open;
+  QAction* A_Exit;
+  QAction* A_Print;
+  QAction* A_PrintSetup;
+  QAction* A_Save;
+  NavigationRow* Panel1;
+  PageDisplay* ScrollBox1;
+  QProgressBar* ProgressBar1;
+  QTimer* TimerCreate;
+};
+
+}  // namespace keldoc

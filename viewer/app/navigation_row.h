@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "document_loader.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QToolButton;
+
+namespace keldoc {
+
+// The row of page buttons, the page edit, the page count and the zoom bar.
+// The buttons and the zoom act on the number in the page edit, which may
+// differ from nowpage while the user types.
+class NavigationRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // drawMonitor renders a 0-based page index of the current book.
+  NavigationRow(ViewerState& state, std::function<void(int)> drawMonitor,
+                QWidget* parent = nullptr);
+
+  // Zoom in percent: 50, 75, 100, 125 or 150.
+  int zoom() const;
+  // The 1-based page number shown in the page edit.
+  void showPageNumber(int page);
+  void showPageCount(int count);
+  // The number in the page edit; throws when it holds none.
+  int pageInEdit() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SB_RRClick();
+  void SB_RClick();
+  void SB_FClick();
+  void SB_FFClick();
+  void L_PageKeyPress();
+  void L_PageExit();
+  void SB_ZoomChange();
+
+  std::optional<int> typedNumber() const;
+  void goToPage(int page);
+
+  ViewerState& state_;
+  std::function<void(int)> drawMonitor_;
+  QToolButton* SB_RR;
+  QToolButton* SB_R;
+  QLineEdit* L_Page;
+  QLabel* L_Pages;
+  QToolButton* SB_F;
+  QToolButton* SB_FF;
+  QScrollBar* SB_Zoom;
+};
+
+}  // namespace keldoc
