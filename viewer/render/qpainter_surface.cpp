@@ -1,0 +1,240 @@
+#include "qpainter_surface.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "surface_color.h"
+
+namespace keldoc {
+namespace {
+
+// Qt's font metrics overflow once an ascent reaches 16384 pixels; an em of
+// 8192 keeps even tall faces below that (about 980 points at 600 dpi).
+constexpr std::int64_t kMaxEmPixels = 8192;
+// A font of height 0 gets the size a fresh canvas font has: 8 points.
+constexpr int kDefaultPoints = 8;
+
+Qt::PenStyle qtPenStyle(TPenStyle style) {
+  switch (style) {
+    case psDash:
+      return Qt::DashLine;
+    case psDot:
+      return Qt::DotLine;
+    case psDashDot:
+      return Qt::DashDotLine;
+    case psDashDotDot:
+      return Qt::DashDotDotLine;
+    default:
+      return Qt::SolidLine;
+  }
+}
+
+// The fixed dash patterns, in pixels, of a device context's 1-pixel pens.
+QList<qreal> cosmeticDashes(TPenStyle style) {
+  switch (style) {
+    case psDash:
+      return {18, 6};
+    case psDot:
+      return {3, 3};
+    case psDashDot:
+      return {9, 6, 3, 6};
+    case psDashDotDot:
+      return {9, 3, 3, 3, 3, 3};
+    default:
+      return {};
+  }
+}
+
+QPen qtPen(const SurfacePen& pen) {
+  const QColor color = toQColor(pen.color, ColorUse::Foreground);
+  if (pen.style == psClear || !color.isValid()) return QPen(Qt::NoPen);
+  if (pen.geometric) {
+    return QPen(color, std::max(1, pen.width), qtPenStyle(pen.style), Qt::RoundCap, Qt::MiterJoin);
+  }
+  // A flat cap leaves out the last pixel of a line, as a device context does.
+  QPen cosmetic(color, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  cosmetic.setCosmetic(true);
+  if (const QList<qreal> dashes = cosmeticDashes(pen.style); !dashes.isEmpty()) {
+    cosmetic.setDashPattern(dashes);
+  }
+  return cosmetic;
+}
+
+QBrush qtBrush(const TKelBrush& brush) {
+  const QColor color = toQColor(brush.color, ColorUse::Background);
+  if (brush.style == bsClear || !color.isValid()) return QBrush(Qt::NoBrush);
+  switch (brush.style) {
+    case bsHorizontal:
+      return QBrush(color, Qt::HorPattern);
+    case bsVertical:
+      return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal:
+      return QBrush(color, Qt::FDiagPattern);
+    case bsBDiagonal:
+      return QBrush(color, Qt::BDiagPattern);
+    case bsCross:
+      return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross:
+      return QBrush(color, Qt::DiagCrossPattern);
+    default:
+      return QBrush(color, Qt::SolidPattern);
+  }
+}
+
+// The area between two corners, right and bottom excluded, whichever way round they come.
+QRect betweenCorners(int x1, int y1, int x2, int y2) {
+  return QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+}
+
+}  // namespace
+
+QPainterSurface::QPainterSurface(QPainter& painter, int fontPixelsPerInch)
+    : painter_(painter), fontPixelsPerInch_(fontPixelsPerInch) {
+  setFont(SurfaceFont{});
+  setPen(SurfacePen{});
+  setBrush(TKelBrush{});
+}
+
+int QPainterSurface::emPixels(const SurfaceFont& font) const {
+  std::int64_t em;
+  if (font.height < 0) {
+    em = -std::int64_t(font.height);
+  } else if (font.height > 0) {
+    // A positive height is the cell: scale the em by the face's cell-to-em ratio.
+    const QFontMetricsF reference(qtFont(font, 4096));
+    const qreal cell = reference.ascent() + reference.descent();
+    em = cell > 0 ? std::llround(font.height * 4096.0 / cell) : font.height;
+  } else {
+    em = std::llround(kDefaultPoints * fontPixelsPerInch_ / 72.0);
+  }
+  return int(std::clamp<std::int64_t>(em, 1, kMaxEmPixels));
+}
+
+void QPainterSurface::setFont(const SurfaceFont& font) {
+  font_ = font;
+  qfont_ = qtFont(font, emPixels(font));
+  const QFontMetrics metrics(qfont_, painter_.device());
+  ascent_ = metrics.ascent();
+  cellHeight_ = metrics.ascent() + metrics.descent();
+}
+
+void QPainterSurface::setPen(const SurfacePen& pen) {
+  pen_ = pen;
+  qpen_ = qtPen(pen);
+}
+
+void QPainterSurface::setBrush(const TKelBrush& brush) {
+  brush_ = brush;
+  qbrush_ = qtBrush(brush);
+}
+
+void QPainterSurface::placeLine(int x, int y) {
+  painter_.translate(x, y);
+  if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
+}
+
+void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView text,
+                                 const TDXArray& dx) {
+  const QColor color = toQColor(font_.color, ColorUse::Foreground);
+  if (clip.width() <= 0 || clip.height() <= 0 || text.isEmpty() || !color.isValid()) return;
+  painter_.save();
+  painter_.setClipRect(clip, Qt::IntersectClip);
+  placeLine(x, y);
+  painter_.setFont(qfont_);
+  painter_.setPen(color);
+  const auto advance = [&](qsizetype i) { return i < qsizetype(dx.size()) ? dx[i] : 0; };
+  std::int64_t origin = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    // A surrogate pair is one glyph at its first unit's place.
+    const qsizetype units =
+        (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    // One character at a time: Qt still picks a fallback font for it, and on
+    // a bitmap draws large glyphs from its cache rather than as outlines.
+    painter_.drawText(QPointF(qreal(origin), ascent_), text.mid(i, units).toString());
+    for (qsizetype end = i + units; i < end; ++i) origin += advance(i);
+  }
+  painter_.restore();
+}
+
+void QPainterSurface::drawText(QStringView text, const QRect& rect, int format) {
+  const QColor color = toQColor(font_.color, ColorUse::Foreground);
+  if (!color.isValid()) return;
+  const int flags =
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip;
+  const QString line = text.toString();
+  painter_.save();
+  painter_.setFont(qfont_);
+  painter_.setPen(color);
+  const int width = int(std::ceil(painter_.boundingRect(QRectF(), flags, line).width()));
+  const int left = rect.left(), right = rect.left() + rect.width();
+  const int top = rect.top(), bottom = rect.top() + rect.height();
+  const int x = (format & DT_RIGHT)    ? right - width
+                : (format & DT_CENTER) ? (left + right - width) / 2
+                                       : left;
+  const int y = (format & DT_BOTTOM)    ? bottom - cellHeight_
+                : (format & DT_VCENTER) ? (top + bottom - cellHeight_) / 2
+                                        : top;
+  placeLine(x, y);
+  painter_.drawText(QRectF(0, 0, 0, 0), flags, line);
+  painter_.restore();
+}
+
+void QPainterSurface::prepareFigure(bool withPen) {
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setPen(withPen ? qpen_ : QPen(Qt::NoPen));
+  painter_.setBrush(qbrush_);
+}
+
+void QPainterSurface::moveTo(int x, int y) { position_ = QPoint(x, y); }
+
+void QPainterSurface::lineTo(int x, int y) {
+  // A wide line runs through pixel centres, so that an odd width covers whole
+  // pixels on both sides; Qt's 1-pixel lines already step from pixel to pixel.
+  const QPointF shift = pen_.geometric ? QPointF(0.5, 0.5) : QPointF(0, 0);
+  const QPointF from = QPointF(position_) + shift;
+  position_ = QPoint(x, y);
+  if (qpen_.style() == Qt::NoPen) return;
+  prepareFigure(true);
+  painter_.drawLine(from, QPointF(position_) + shift);
+}
+
+void QPainterSurface::rectangle(int x1, int y1, int x2, int y2) {
+  const QRect area = betweenCorners(x1, y1, x2, y2);
+  if (area.isEmpty()) return;
+  const bool outlined = qpen_.style() != Qt::NoPen;
+  prepareFigure(outlined);
+  // An outline runs through the centres of the outermost pixels; a fill alone covers them.
+  painter_.drawRect(outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area));
+}
+
+void QPainterSurface::ellipse(int x1, int y1, int x2, int y2) {
+  const QRect area = betweenCorners(x1, y1, x2, y2);
+  if (area.isEmpty()) return;
+  const bool outlined = qpen_.style() != Qt::NoPen;
+  prepareFigure(outlined);
+  painter_.drawEllipse(outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area));
+}
+
+void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
+  if (picture.isNull() || rect.width() == 0 || rect.height() == 0) return;
+  const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
+                                    rect.top() + rect.height());
+  // Corners given the other way round mirror the picture.
+  const QImage oriented = (rect.width() < 0 || rect.height() < 0)
+                              ? picture.mirrored(rect.width() < 0, rect.height() < 0)
+                              : picture;
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.drawImage(area, oriented);
+  painter_.restore();
+}
+
+void QPainterSurface::fillRect(const QRect& rect) {
+  if (rect.width() <= 0 || rect.height() <= 0 || qbrush_.style() == Qt::NoBrush) return;
+  painter_.fillRect(rect, qbrush_);
+}
+
+}  // namespace keldoc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "drawing_surface.h"
+
+namespace keldoc {
+
+// The Qt font of a surface font's face and style at an em of emPixels pixels.
+// Kerning is off: the drawing layer places every character by itself.
+QFont qtFont(const SurfaceFont& font, int emPixels);
+
+// Measures code units in the reference font (em 4096 pixels) through Qt's
+// font matching, substitutions and fallbacks included. Advances are cached per
+// face and style; a cached value is the one Qt gave the first time.
+class QtTextMeasurer : public TextMeasurer {
+ public:
+  QtTextMeasurer();
+  ~QtTextMeasurer() override;
+  int referenceAdvance(const SurfaceFont& font, char16_t unit) override;
+  // Qt widens no character for a synthesised style, so there is nothing to take off.
+  int referenceOverhang(const SurfaceFont&) override { return 0; }
+
+ private:
+  struct Reference {
+    QString face;
+    bool bold;
+    bool italic;
+    QFontMetricsF metrics;
+    std::vector<int> advances;  // one per code unit; -1 until measured
+  };
+  Reference& reference(const SurfaceFont& font);
+
+  std::vector<std::unique_ptr<Reference>> references_;
+  Reference* last_ = nullptr;
+};
+
+}  // namespace keldoc
