@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <ostream>
+
+#include "base64.h"
+#include "error.h"
+#include "jpeg_encoder.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace keldoc::test {
+
+// Base64 text of a small one-colour JPEG file.
+inline QString pictureBase64(int width, int height, QColor color = QColor(0, 160, 0)) {
+  QImage image(width, height, QImage::Format_RGB888);
+  image.fill(color);
+  return encodeBase64(encodeJpeg(image, 90));
+}
+
+// A temporary folder that documents are written into.
+class DocumentDir {
+ public:
+  DocumentDir() { EXPECT_TRUE(dir_.isValid()); }
+
+  QString write(const QString& name, const QByteArray& bytes) const {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+    return path;
+  }
+  QString write(const QString& name, const QString& xml) const { return write(name, xml.toUtf8()); }
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The message of the keldoc::Error that `action` throws, or empty.
+inline QString errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.message();
+  }
+  return {};
+}
+
+}  // namespace keldoc::test

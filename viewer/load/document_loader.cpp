@@ -1,0 +1,150 @@
+#include "document_loader.h"
+
+#include <QFileInfo>
+#include <optional>
+
+#include "attribute_value.h"
+#include "document_file.h"
+#include "error.h"
+#include "kel_object_factory.h"
+#include "xml_document.h"
+
+namespace keldoc {
+namespace {
+
+// Set while a load runs. The events a load lets through may ask for another
+// load, which would free the book this one is filling: that one is refused.
+thread_local bool loadRunning = false;
+
+class RunningLoad {
+ public:
+  explicit RunningLoad(const QString& fname) {
+    if (loadRunning)
+      throw Error(
+          QStringLiteral("cannot open \"%1\" while another document is loading").arg(fname));
+    loadRunning = true;
+  }
+  ~RunningLoad() { loadRunning = false; }
+  RunningLoad(const RunningLoad&) = delete;
+  RunningLoad& operator=(const RunningLoad&) = delete;
+};
+
+// Blank titles are made of characters up to the space: blanks and controls.
+bool isBlank(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() > 32) return false;
+  return true;
+}
+
+void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
+                        const RegionalSettings& regional) {
+  for (const XmlAttribute& attribute : root.attributes()) {
+    const AttributeValue value(root, attribute, regional);
+    const std::string& name = attribute.name;
+    if (name == "papersize") {
+      book.setSize(value.integerOr(9));
+    } else if (name == "orientation") {
+      book.setOrientation(value.integerOr(1));
+    } else if (name == "page") {
+      state.nowpage = value.integerOr(1);
+    } else if (name == "cansave") {
+      state.cansave = value.integerOr(1) == 0 ? 0 : 1;
+    } else if (name == "title") {
+      state.title = value.text();
+    } else if (name == "delete") {
+      state.erase = value.integerOr(0);
+    }
+  }
+}
+
+void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional) {
+  for (const XmlAttribute& attribute : node.attributes()) {
+    const AttributeValue value(node, attribute, regional);
+    const std::string& name = attribute.name;
+    if (name == "x") {
+      image.setX(value.strictNumber());
+    } else if (name == "y") {
+      image.setY(value.strictNumber());
+    } else if (name == "width") {
+      image.setWidth(value.strictNumber());
+    } else if (name == "height") {
+      image.setHeight(value.strictNumber());
+    } else if (name == "name") {
+      image.setName(value.text());
+    }
+  }
+  const QString content = node.text();
+  try {
+    image.setImage(content);
+  } catch (const Error& e) {
+    throw Error(node.location() + QLatin1Char(' ') + e.message());
+  }
+}
+
+void readObjects(const XmlNode& node, TKelPage& pg, const TKelBook& book,
+                 const RegionalSettings& regional) {
+  for (const XmlNode& child : node.children()) {
+    if (auto obj = CreateKelObject(child, &pg, book, regional)) pg.add(std::move(obj));
+  }
+}
+
+void readFrame(const XmlNode& node, TKelPage& frame, const TKelBook& book,
+               const RegionalSettings& regional) {
+  for (const XmlAttribute& attribute : node.attributes()) {
+    if (attribute.name == "name") frame.setName(AttributeValue(node, attribute, regional).text());
+  }
+  readObjects(node, frame, book, regional);
+}
+
+}  // namespace
+
+LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
+                         const std::function<void()>& pump) {
+  const RunningLoad running(fname);
+  const DocumentFile file = readDocumentFile(fname);
+  std::optional<XmlDocument> document = XmlDocument::parse(file.bytes, QFileInfo(fname).fileName());
+  const XmlNode root = document->root();
+  if (root.name() != "keldoc") return LoadOutcome::NotKeldoc;
+
+  state.nowpage = 1;
+  state.cansave = 0;
+  state.erase = 0;
+  state.title = QString();
+  state.CurrentBook.reset();
+  state.CurrentBook = std::make_unique<TKelBook>();
+  TKelBook& book = *state.CurrentBook;
+
+  // Should the window close the book while its events run, the load stops
+  // rather than fill a freed book.
+  const auto letEventsThrough = [&] {
+    if (!pump) return;
+    pump();
+    if (state.CurrentBook.get() != &book)
+      throw Error(QStringLiteral("\"%1\" was closed while it was loading").arg(fname));
+  };
+
+  readRootAttributes(root, state, book, regional);
+  letEventsThrough();
+
+  for (const XmlNode& child : root.children()) {
+    letEventsThrough();
+    const std::string name = child.name();
+    if (name == "jpeg") {
+      readPicture(child, *book.addImage(), regional);
+    } else if (name == "frame") {
+      readFrame(child, *book.addFrame(), book, regional);
+    } else if (name == "page") {
+      TKelPage* pg = book.addPage();
+      pg->setPageNum(book.count());
+      readObjects(child, *pg, book, regional);
+    }
+  }
+  document.reset();
+  letEventsThrough();
+
+  if (state.cansave == 1 && state.erase == 1) deleteIfUnchanged(fname, file.identity);
+  if (isBlank(state.title)) state.title = QStringLiteral("KelDoc");
+  return LoadOutcome::Loaded;
+}
+
+}  // namespace keldoc
