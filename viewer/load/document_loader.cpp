@@ -101,8 +101,9 @@ void readFrame(const XmlNode& node, TKelPage& frame, const TKelBook& book,
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump) {
   const RunningLoad running(fname);
-  const DocumentFile file = readDocumentFile(fname);
+  DocumentFile file = readDocumentFile(fname);
   std::optional<XmlDocument> document = XmlDocument::parse(file.bytes, QFileInfo(fname).fileName());
+  file.bytes = QByteArray();  // the tree holds everything from here on
   const XmlNode root = document->root();
   if (root.name() != "keldoc") return LoadOutcome::NotKeldoc;
 
