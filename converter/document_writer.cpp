@@ -134,6 +134,19 @@ void emitFile(OutputKind kind, const QString& name, QStringView base64, const Li
     emitPhpScript(name, base64, sink);
 }
 
+// A control character would break the script's lines and headers and cannot stand in XML 1.0.
+void checkPictureName(const QString& name, const QString& outputPath) {
+  for (QChar c : name) {
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) continue;
+    throw Error(
+        QStringLiteral("Cannot save \"%1\": the picture name taken from the file name holds "
+                       "the control character U+%2, which the document cannot carry. "
+                       "Choose a file name without control characters.")
+            .arg(shownPath(outputPath),
+                 QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+  }
+}
+
 }  // namespace
 
 OutputKind outputKindFromIndex(int itemIndex) {
@@ -155,18 +168,6 @@ QString withoutLastCharacters(QString text, qsizetype count) {
 
 QString pictureNameForPath(const QString& outputPath, OutputKind kind) {
   return withoutLastCharacters(QFileInfo(outputPath).fileName(), outputSuffix(kind).size());
-}
-
-void checkPictureName(const QString& name, const QString& outputPath) {
-  for (QChar c : name) {
-    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) continue;
-    throw Error(
-        QStringLiteral("Cannot save \"%1\": the picture name taken from the file name holds "
-                       "the control character U+%2, which the document cannot carry. "
-                       "Choose a file name without control characters.")
-            .arg(shownPath(outputPath),
-                 QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
-  }
 }
 
 QStringList outputLines(OutputKind kind, const QString& name, const QString& base64) {

@@ -24,11 +24,6 @@ QString withoutLastCharacters(QString text, qsizetype count);
 // kind's suffix has.
 QString pictureNameForPath(const QString& outputPath, OutputKind kind);
 
-// Throws keldoc::Error when the picture name holds a character below U+0020
-// or U+007F: it would break the script's lines and headers and cannot stand
-// in an XML document.
-void checkPictureName(const QString& name, const QString& outputPath);
-
 // The lines of the file of the kind; the jpeg element carries the base64 text
 // in 128-character slices after two TABs each.
 QStringList outputLines(OutputKind kind, const QString& name, const QString& base64);
@@ -42,7 +37,9 @@ QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base
 void saveBytes(const QByteArray& bytes, const QString& path);
 
 // The whole save: picture name, JPEG at the quality, base64, lines, file.
-// Nothing is written when any step fails.
+// Nothing is written when any step fails, and a picture name holding a
+// character below U+0020 or U+007F is refused: it would break the script's
+// lines and headers and cannot stand in an XML document.
 void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath);
 
 }  // namespace keldoc
