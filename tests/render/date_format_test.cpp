@@ -88,6 +88,13 @@ TEST(DateFormat, RegionalFormatsNestOnlyOnce) {
   EXPECT_EQ(format("ddddd", kTuesdayAfternoon, looping), "<>");
 }
 
+TEST(DateFormat, LongFormatsAreReadInOnePass) {
+  const QString letters(300000, u'x');
+  EXPECT_EQ(format(letters), letters);
+  EXPECT_EQ(format(QString(300000, u'Y')), "2024");
+  EXPECT_EQ(format(QStringLiteral("h:").repeated(100000)).size(), 300000);
+}
+
 // The placeholder reads the current settings and clock.
 class DatePlaceholder : public ::testing::Test {
  protected:

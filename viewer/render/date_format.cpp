@@ -101,8 +101,11 @@ bool Formatter::append(QStringView format, int level) {
       if (token == 'M' && lastToken == 'H') token = 'N';
       lastToken = token;
     }
+    // A run of one specifier letter, in any letter case, is one specifier.
     qsizetype count = 1;
-    while (i + count < format.size() && upperAscii(format[i + count]) == upperAscii(c)) ++count;
+    if (QStringView(u"YGEMDHNSZTC").contains(QChar(token))) {
+      while (i + count < format.size() && upperAscii(format[i + count]) == upperAscii(c)) ++count;
+    }
     switch (token) {
       case 'Y':
         if (count <= 2)
@@ -187,11 +190,9 @@ bool Formatter::append(QStringView format, int level) {
         continue;
       case '/':
         if (!settings_.dateSeparator.isNull()) out_ += settings_.dateSeparator;
-        count = 1;
         break;
       case ':':
         if (!settings_.timeSeparator.isNull()) out_ += settings_.timeSeparator;
-        count = 1;
         break;
       case '\'':
       case '"': {
@@ -204,7 +205,6 @@ bool Formatter::append(QStringView format, int level) {
       }
       default:
         out_ += c;
-        count = 1;
         break;
     }
     i += count;
