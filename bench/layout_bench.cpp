@@ -1,7 +1,7 @@
 // A wrapped text box of 5,000 mixed Japanese and Latin code units at 600 dpi:
 // laid out and drawn on a QPainterSurface over a QImage, laid out alone, and,
 // as the anchor, Qt's own word-wrapped drawText of the same text and font.
-// Figures: ns per code unit and the ratio to the anchor.
+// Figures: the time per code unit and the ratio to the anchor.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -53,9 +53,8 @@ QImage& page() {
 
 void perUnit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUnits);
-  state.counters["ns_per_unit"] =
-      benchmark::Counter(double(kUnits) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+  state.counters["time_per_unit"] = benchmark::Counter(
+      kUnits, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_WrappedBoxLayoutAndDraw(benchmark::State& state) {
