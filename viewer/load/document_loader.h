@@ -26,9 +26,10 @@ enum class LoadOutcome {
 // Reads a .keldoc file into state, replacing the book, and deletes the file
 // afterwards when the document asks for it and allows saving. `pump` runs
 // where a window lets pending events through (after the root attributes,
-// before each top-level element, at the end). Throws keldoc::Error naming
-// file, line, element and attribute; an error after the root check leaves
-// the partly built book in state.
+// before each top-level element, at the end); a load asked for from there is
+// refused with an error. Throws keldoc::Error naming file, line, element and
+// attribute; an error after the root check leaves the partly built book in
+// state.
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump = {});
 
