@@ -99,7 +99,7 @@ void readFrame(const XmlNode& node, TKelPage& frame, const TKelBook& book,
 }  // namespace
 
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
-                         const std::function<void()>& pump) {
+                         const std::function<void()>& pump, DeleteRequest deleteRequest) {
   const RunningLoad running(fname);
   DocumentFile file = readDocumentFile(fname);
   std::optional<XmlDocument> document = XmlDocument::parse(file.bytes, QFileInfo(fname).fileName());
@@ -143,7 +143,8 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   document.reset();
   letEventsThrough();
 
-  if (state.cansave == 1 && state.erase == 1) deleteIfUnchanged(fname, file.identity);
+  if (deleteRequest == DeleteRequest::Honour && state.cansave == 1 && state.erase == 1)
+    deleteIfUnchanged(fname, file.identity);
   if (isBlank(state.title)) state.title = QStringLiteral("KelDoc");
   return LoadOutcome::Loaded;
 }

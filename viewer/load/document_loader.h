@@ -23,14 +23,20 @@ enum class LoadOutcome {
   Loaded,     // the new book is in state.CurrentBook
 };
 
+// Whether a load carries out the document's request to delete its file;
+// tools that only read a document never do.
+enum class DeleteRequest { Honour, Ignore };
+
 // Reads a .keldoc file into state, replacing the book, and deletes the file
-// afterwards when the document asks for it and allows saving. `pump` runs
+// afterwards when the document asks for it, allows saving and deleteRequest
+// is Honour. `pump` runs
 // where a window lets pending events through (after the root attributes,
 // before each top-level element, at the end); a load asked for from there is
 // refused with an error. Throws keldoc::Error naming file, line, element and
 // attribute; an error after the root check leaves the partly built book in
 // state.
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
-                         const std::function<void()>& pump = {});
+                         const std::function<void()>& pump = {},
+                         DeleteRequest deleteRequest = DeleteRequest::Honour);
 
 }  // namespace keldoc
