@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStyle>
@@ -12,13 +11,12 @@
 #include <new>
 
 #include "document_writer.h"
+#include "picture_reader.h"
 #include "error.h"
-#include "jpeg_decoder.h"
 
 namespace keldoc {
 namespace {
 
-QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString askWithDialog(QWidget* parent, const FileDialogRequest& request,
                       QFileDialog::AcceptMode mode) {
@@ -32,30 +30,6 @@ QString askWithDialog(QWidget* parent, const FileDialogRequest& request,
   if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
-}
-
-// The JPEG path decodes at full size; every other name is read strictly as a
-// Windows bitmap, whatever its content.
-QImage readPicture(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot open the picture \"%1\": %2")
-                    .arg(shownPath(path), file.errorString()));
-  if (QFileInfo(path).suffix().compare(u"jpg", Qt::CaseInsensitive) == 0) {
-    try {
-      return decodeJpeg(file.readAll());
-    } catch (const Error& e) {
-      throw Error(QStringLiteral("Cannot read the picture \"%1\" as JPEG: %2")
-                      .arg(shownPath(path), e.message()));
-    }
-  }
-  QImageReader reader(&file, QByteArrayLiteral("bmp"));
-  reader.setAutoDetectImageFormat(false);
-  QImage picture = reader.read();
-  if (picture.isNull())
-    throw Error(QStringLiteral("Cannot read the picture \"%1\" as a Windows bitmap: %2")
-                    .arg(shownPath(path), reader.errorString()));
-  return picture;
 }
 
 QLabel* labelAt(const QString& text, int x, int y, QWidget* parent) {

@@ -12,7 +12,7 @@
 #include "document_writer.h"
 #include "error.h"
 #include "jpeg_encoder.h"
-#include "qstring_printer.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {

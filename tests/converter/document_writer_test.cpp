@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "error.h"
-#include "qstring_printer.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {

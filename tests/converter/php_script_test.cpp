@@ -5,7 +5,7 @@
 
 #include "document_writer.h"
 #include "php_cgi.h"
-#include "qstring_printer.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {

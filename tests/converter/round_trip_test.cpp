@@ -8,7 +8,7 @@
 #include "document_writer.h"
 #include "kel_references.h"
 #include "php_cgi.h"
-#include "qstring_printer.h"
+#include "test_support.h"
 #include "recording_surface.h"
 
 namespace keldoc {

@@ -11,7 +11,7 @@
 #include "kel_references.h"
 #include "kel_shapes.h"
 #include "kel_text.h"
-#include "load_test_support.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {

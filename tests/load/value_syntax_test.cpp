@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "load_test_support.h"
+#include "test_support.h"
 #include "regional_settings.h"
 #include "text_to_color.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "load_test_support.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {

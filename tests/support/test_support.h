@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
@@ -17,6 +18,9 @@
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& lines, std::ostream* out) {
+  for (const QString& line : lines) *out << "\n  \"" << line.toStdString() << '"';
 }
 
 namespace keldoc::test {

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "test_support.h"
+
+namespace keldoc::test {
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  QByteArray out;
+  QString err;
+};
+
+ToolRun tool(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(KELDOC_TOOL), args);
+  EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
+  return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(); }
+
+QString pdfinfo(const QString& pdf) {
+  QProcess process;
+  process.start(QStringLiteral("pdfinfo"), {pdf});
+  process.waitForFinished();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+const QString kTwoPages = QStringLiteral(R"(<keldoc title="Report" page="2">
+  <jpeg name="logo">%1</jpeg>
+  <page><rect x="20" y="20" width="50" height="30" fill="black"/><drawjpeg name="logo" x="100" y="20" width="40"/></page>
+  <page><text x="20" y="20" width="100" height="20">Second page</text></page>
+</keldoc>)");
+
+class KeldocTool : public ::testing::Test {
+ protected:
+  DocumentDir dir;
+  QString document() { return dir.write("report.keldoc", kTwoPages.arg(pictureBase64(80, 40))); }
+};
+
+TEST_F(KeldocTool, InfoDescribesTheDocumentAsJson) {
+  const ToolRun run = tool({"info", document()});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject info = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(info["pageCount"].toInt(), 2);
+  EXPECT_EQ(info["startPage"].toInt(), 2);
+  EXPECT_EQ(info["title"].toString(), "Report");
+  EXPECT_EQ(info["paper"].toObject()["code"].toInt(), 9);
+  EXPECT_EQ(info["pictures"].toArray()[0].toObject()["width"].toInt(), 80);
+  const QJsonObject rect = info["pages"].toArray()[0].toArray()[0].toObject();
+  EXPECT_EQ(rect["kind"].toString(), "rect");
+  EXPECT_EQ(rect["brush"].toObject()["color"].toString(), "#000000");
+  EXPECT_EQ(info["pages"].toArray()[1].toArray()[0].toObject()["text"].toString(), "Second page");
+}
+
+TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
+  const QString path = dir.write("temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
+  const ToolRun run = tool({"info", path});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(QJsonDocument::fromJson(run.out).object()["delete"].toInt(), 1);
+}
+
+TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
+  const QString malformed = dir.write("bad.keldoc", QStringLiteral("<keldoc>\n<page>\n<line x=\"abc\"/></page></keldoc>"));
+  const QString other = dir.write("other.keldoc", QStringLiteral("<html/>"));
+  struct Case {
+    QStringList args;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"info", malformed}, 1, "bad.keldoc:3: <line> attribute \"x\": \"abc\" is not a number"},
+      {{"info", dir.path("missing.keldoc")}, 1, "missing.keldoc"},
+      {{"info", other}, 2, "not keldoc"},
+      {{"render", document(), "-o", dir.path("p.png"), "--page", "3"}, 1, "page 3 does not exist"},
+      {{"render", document(), "-o", "/nonexistent-dir/p.png"}, 1, "cannot write /nonexistent-dir/p.png"},
+      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"}, 64, "--dpi must be a whole number"},
+      {{"render", document()}, 64, "-o OUT.png"},
+      {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
+      {{"frobnicate"}, 64, "unknown command"},
+      {{}, 64, "no command"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = tool(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+  }
+}
+
+TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
+  const QString one = dir.path("start.png");
+  ASSERT_EQ(tool({"render", document(), "-o", one}).exitCode, 0);
+  EXPECT_EQ(QImage(one).size(), QSize(711, 1006));  // A4 at 86 pixels per inch
+
+  const QString first = dir.path("first.png");
+  ASSERT_EQ(tool({"render", document(), "-o", first, "--page", "1", "--dpi", "100", "--zoom", "50"}).exitCode, 0);
+  const QImage page = QImage(first);
+  EXPECT_EQ(page.size(), QSize(413, 585));
+  // The black rectangle at 20-70 mm across, 20-50 mm down.
+  EXPECT_EQ(page.pixelColor(page.width() * 45 / 210, page.height() * 35 / 297), QColor(Qt::black));
+  EXPECT_EQ(page.pixelColor(page.width() * 10 / 210, page.height() * 10 / 297), QColor(Qt::white));
+
+  const QString pages = dir.path("pages/");
+  ASSERT_EQ(tool({"render", document(), "-o", pages}).exitCode, 0);
+  EXPECT_TRUE(QFile::exists(pages + "page-1.png"));
+  EXPECT_TRUE(QFile::exists(pages + "page-2.png"));
+}
+
+TEST_F(KeldocTool, ThumbnailFitsTheLongerSide) {
+  const QString out = dir.path("thumb.png");
+  ASSERT_EQ(tool({"thumbnail", document(), out, "128"}).exitCode, 0);
+  EXPECT_EQ(QImage(out).height(), 128);
+  EXPECT_LT(QImage(out).width(), 128);
+}
+
+TEST_F(KeldocTool, PdfHasEveryPageAtThePaperSize) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  const QString a4 = dir.path("a4.pdf");
+  ASSERT_EQ(tool({"pdf", document(), "-o", a4}).exitCode, 0);
+  EXPECT_TRUE(pdfinfo(a4).contains(QRegularExpression("Pages:\\s+2")));
+  EXPECT_TRUE(pdfinfo(a4).contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]")));
+
+  const QString b5 = dir.path("b5.pdf");
+  const QString landscape = dir.write("b5.keldoc", QStringLiteral(R"(<keldoc papersize="13" orientation="2"><page/></keldoc>)"));
+  ASSERT_EQ(tool({"pdf", landscape, "-o", b5}).exitCode, 0);
+  // JIS B5 is 182 x 257 mm: 728.5 x 515.9 points in landscape.
+  EXPECT_TRUE(pdfinfo(b5).contains(QRegularExpression("Page size:\\s+72[89](\\.\\d+)? x 51[56]"))) << pdfinfo(b5).toStdString();
+
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"), {"-r", "50", "-f", "1", "-l", "1", "-png", a4, dir.path("raster")});
+  ASSERT_TRUE(raster.waitForFinished());
+  const QImage page(dir.path("raster-1.png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_LT(page.pixelColor(page.width() * 45 / 210, page.height() * 35 / 297).lightness(), 40);
+  EXPECT_GT(page.pixelColor(page.width() * 10 / 210, page.height() * 10 / 297).lightness(), 240);
+}
+
+TEST_F(KeldocTool, ConvertWritesDocumentsTheLoaderReads) {
+  QImage picture(120, 60, QImage::Format_RGB888);
+  picture.fill(Qt::red);
+  const QString jpeg = dir.path("photo.jpg"), bmp = dir.path("scan.bmp");
+  ASSERT_TRUE(picture.save(bmp, "BMP"));
+  {
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodeJpeg(picture, 90));
+  }
+  const QString single = dir.path("photo.keldoc");
+  ASSERT_EQ(tool({"convert", jpeg, "-o", single, "--quality", "50"}).exitCode, 0);
+  const QJsonObject info = QJsonDocument::fromJson(tool({"info", single}).out).object();
+  EXPECT_EQ(info["pictures"].toArray()[0].toObject()["name"].toString(), "photo");
+  EXPECT_EQ(info["pictures"].toArray()[0].toObject()["width"].toInt(), 120);
+
+  const QString out = dir.path("out");
+  ASSERT_EQ(tool({"convert", jpeg, bmp, "-o", out, "--php"}).exitCode, 0);
+  EXPECT_TRUE(QFile::exists(out + "/photo.php"));
+  EXPECT_TRUE(QFile::exists(out + "/scan.php"));
+
+  EXPECT_EQ(tool({"convert", dir.path("none.jpg"), "-o", single}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace keldoc::test
