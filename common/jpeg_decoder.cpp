@@ -1,9 +1,7 @@
 #include "jpeg_decoder.h"
 
-#include <csetjmp>
-#include <cstdio>
-
 #include "error.h"
+#include "jpeg_error.h"
 
 extern "C" {
 #include <jerror.h>
@@ -13,22 +11,10 @@ extern "C" {
 namespace keldoc {
 namespace {
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void failWithMessage(j_common_ptr cinfo) {
-  auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, mgr->message);
-  std::longjmp(mgr->jump, 1);
-}
-
 // A stream that ends early decodes as grey but is a broken picture; every
 // other warning describes data that libjpeg could still decode.
 void onMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) failWithMessage(cinfo);
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jumpWithJpegMessage(cinfo);
 }
 
 void convertCmykRow(const JSAMPLE* cmyk, uchar* rgb, JDIMENSION width, bool inverted) {
@@ -45,15 +31,14 @@ void convertCmykRow(const JSAMPLE* cmyk, uchar* rgb, JDIMENSION width, bool inve
 // function that calls setjmp.
 struct Decoding {
   jpeg_decompress_struct cinfo{};
-  ErrorManager err{};
+  JpegErrorManager err{};
   QImage image;
   QByteArray cmykRow;
   QString failure;
 };
 
 bool decodeInto(Decoding& d, const QByteArray& bytes) {
-  d.cinfo.err = jpeg_std_error(&d.err.base);
-  d.err.base.error_exit = failWithMessage;
+  d.cinfo.err = installJpegErrorManager(d.err);
   d.err.base.emit_message = onMessage;
   if (setjmp(d.err.jump)) {
     d.failure = QString::fromLocal8Bit(d.err.message);

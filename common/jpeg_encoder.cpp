@@ -1,9 +1,9 @@
 #include "jpeg_encoder.h"
 
-#include <csetjmp>
 #include <cstdlib>
 
 #include "error.h"
+#include "jpeg_error.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -12,29 +12,16 @@ extern "C" {
 namespace keldoc {
 namespace {
 
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void failWithMessage(j_common_ptr cinfo) {
-  auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, mgr->message);
-  std::longjmp(mgr->jump, 1);
-}
-
 // State that must survive a longjmp lives here, outside the setjmp frame.
 struct Encoding {
   jpeg_compress_struct cinfo{};
-  ErrorManager err{};
+  JpegErrorManager err{};
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
 };
 
 bool encodeInto(Encoding& e, const QImage& rgb, int quality) {
-  e.cinfo.err = jpeg_std_error(&e.err.base);
-  e.err.base.error_exit = failWithMessage;
+  e.cinfo.err = installJpegErrorManager(e.err);
   if (setjmp(e.err.jump)) return false;
   jpeg_create_compress(&e.cinfo);
   jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
