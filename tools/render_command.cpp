@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "error.h"
 #include "kel_book.h"
 #include "page_raster.h"
+#include "png_writer.h"
 #include "read_only_document.h"
 #include "tool_command.h"
 
@@ -19,13 +19,15 @@ namespace {
 constexpr int kScreenDx = 86;
 constexpr int kScreenFontDpi = 96;
 
-void writePng(const QImage& image, const QString& out) {
+void savePng(const QImage& image, const QString& out) {
   QSaveFile file(out);
   if (!file.open(QIODevice::WriteOnly))
     throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, writer.errorString()));
+  try {
+    writePng(image, file);
+  } catch (const Error& e) {
+    throw Error(QStringLiteral("cannot write %1: %2").arg(out, e.message()));
+  }
   if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
 }
 
@@ -58,12 +60,12 @@ int runRender(const QStringList& args) {
   const TKelBook& book = *state.CurrentBook;
 
   if (!everyPage) {
-    writePng(renderPage(book, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi), out);
+    savePng(renderPage(book, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi), out);
     return kExitOk;
   }
   if (!QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
   for (int i = 0; i < book.count(); ++i)
-    writePng(renderPage(book, i, dpi, dpi, zoom, fontDpi), QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
+    savePng(renderPage(book, i, dpi, dpi, zoom, fontDpi), QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
   return kExitOk;
 }
 
@@ -86,7 +88,7 @@ int runThumbnail(const QStringList& args) {
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
   const int dpi = std::max(1, int(std::ceil(size * 25.4 / longerMm)));
   const QImage page = renderPage(book, index, dpi, dpi, 100, dpi);
-  writePng(page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation), out);
+  savePng(page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation), out);
   return kExitOk;
 }
 
