@@ -35,18 +35,22 @@ QFont pixelFont(const QString& family, int pixels) {
 }  // namespace
 
 TFKelDocMain::BusyScope::BusyScope(TFKelDocMain& window) : window_(window) {
-  if (window_.busy_++ == 0) window_.A_Open->setEnabled(false);
+  if (window_.busy_++ > 0) return;
+  for (QAction* command : {window_.A_Open, window_.A_Print, window_.A_PrintSetup})
+    command->setEnabled(false);
 }
 
 TFKelDocMain::BusyScope::~BusyScope() {
   if (--window_.busy_ > 0) return;
-  window_.A_Open->setEnabled(true);
+  for (QAction* command : {window_.A_Open, window_.A_Print, window_.A_PrintSetup})
+    command->setEnabled(true);
   if (window_.closePending_) QTimer::singleShot(0, &window_, &QWidget::close);
 }
 
-TFKelDocMain::TFKelDocMain(DesktopServices desktop, QWidget* parent)
+TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWidget* parent)
     : QMainWindow(parent),
       desktop_(std::move(desktop)),
+      printing_(std::move(printing)),
       Panel1(new NavigationRow(state_, [this](int n) { drawMonitor(n); })),
       ScrollBox1(new PageDisplay),
       ProgressBar1(new QProgressBar),

@@ -5,6 +5,7 @@
 
 #include "desktop_services.h"
 #include "document_loader.h"
+#include "print_dialogs.h"
 
 class QAction;
 class QProgressBar;
@@ -21,11 +22,12 @@ class TFKelDocMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TFKelDocMain(DesktopServices desktop = {}, QWidget* parent = nullptr);
+  explicit TFKelDocMain(DesktopServices desktop = {}, PrintServices printing = systemPrinting(),
+                        QWidget* parent = nullptr);
   ~TFKelDocMain() override;
 
   // Marks the window busy for as long as a load or a print job runs: no load
-  // starts meanwhile, and closing waits until the work has ended.
+  // or print starts meanwhile, and closing waits until the work has ended.
   class BusyScope {
    public:
     explicit BusyScope(TFKelDocMain& window);
@@ -65,12 +67,16 @@ class TFKelDocMain : public QMainWindow {
   void A_OpenExecute();
   void A_PrintExecute();
   void A_PrintSetupExecute();
+  // The print job from the printer's preparation to its end; false when the
+  // user cancels the print dialog.
+  bool printBook(const TKelBook& book);
   void WMDropFiles(const QStringList& names);
   void TimerCreateTimer();
   // Writes nowpage into the page edit and draws that page.
   void showCurrentPage();
 
   DesktopServices desktop_;
+  PrintServices printing_;
   ViewerState state_;
   int dx_ = 0;
   int dy_ = 0;
@@ -79,6 +85,8 @@ class TFKelDocMain : public QMainWindow {
   bool closePending_ = false;
   // The Open dialog's file: it reopens in that file's folder.
   QString openFileName_;
+
+  TNkPrintDialog NkPrintDialog1;
 
   QAction* A_Open;
   QAction* A_Exit;

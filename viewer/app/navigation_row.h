@@ -31,6 +31,8 @@ class NavigationRow : public QWidget {
   void showPageCount(int count);
   // The number in the page edit; throws when it holds none.
   int pageInEdit() const;
+  // The number in the page edit, if it holds one.
+  std::optional<int> typedNumber() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,7 +46,6 @@ class NavigationRow : public QWidget {
   void L_PageExit();
   void SB_ZoomChange();
 
-  std::optional<int> typedNumber() const;
   void goToPage(int page);
 
   ViewerState& state_;

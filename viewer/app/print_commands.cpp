@@ -1,11 +1,67 @@
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <optional>
+
+#include "error.h"
 #include "kel_doc_main.h"
+#include "navigation_row.h"
+#include "print_job.h"
 
 namespace keldoc {
 
-// The print job and the printer setup come with the printer layer; until
-// then both commands do nothing.
-void TFKelDocMain::A_PrintExecute() {}
+void TFKelDocMain::A_PrintExecute() {
+  if (!state_.CurrentBook || !printBook(*state_.CurrentBook)) return;
+  if (const std::optional<int> page = Panel1->typedNumber()) drawMonitor(*page - 1);
+}
 
-void TFKelDocMain::A_PrintSetupExecute() {}
+bool TFKelDocMain::printBook(const TKelBook& book) {
+  if (book.count() == 0)
+    throw Error(QStringLiteral("This document has no pages, so there is nothing to print."));
+  // No load may replace the book, and no other job or printer setup may
+  // start, from the printer's preparation to the end of the job.
+  BusyScope scope(*this);
+  TNkPrinter& printer = printing_.printer();
+  preparePrinter(printer, book);
+  NkPrintDialog1.MinPage = 1;
+  NkPrintDialog1.MaxPage = book.count();
+  NkPrintDialog1.FromPage = 1;
+  NkPrintDialog1.ToPage = book.count();
+  NkPrintDialog1.Copies = 1;
+  if (!printing_.printDialog(this, NkPrintDialog1)) return false;
+
+  ProgressBar1->setValue(0);
+  QCoreApplication::processEvents();
+  const auto showProgress = [this] {
+    ProgressBar1->repaint();
+    QCoreApplication::processEvents();
+  };
+  const PrintProgress progress{[&](const PageRange& range) {
+                                 ProgressBar1->setRange(range.first, range.last);
+                                 showProgress();
+                               },
+                               [&](int index) {
+                                 ProgressBar1->setValue(index);
+                                 showProgress();
+                               }};
+  try {
+    const PageRange range = chosenRange(NkPrintDialog1, book.count(), [this] {
+      if (const std::optional<int> page = Panel1->typedNumber()) return *page;
+      throw Error(QStringLiteral(
+          "The current page cannot be printed: the page number box holds no page number."));
+    });
+    runPrintJob(book, printer, range, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
+    ProgressBar1->setValue(range.last);
+    QCoreApplication::processEvents();
+  } catch (...) {
+    ProgressBar1->reset();
+    throw;
+  }
+  return true;
+}
+
+void TFKelDocMain::A_PrintSetupExecute() {
+  if (!printing_.setupDialog(this) || !state_.CurrentBook) return;
+  if (const std::optional<int> page = Panel1->typedNumber()) drawMonitor(*page - 1);
+}
 
 }  // namespace keldoc

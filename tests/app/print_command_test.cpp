@@ -1,0 +1,302 @@
+#include <QMimeData>
+#include <QUrl>
+
+#include "print_fixture.h"
+
+namespace keldoc {
+namespace {
+
+using PrintCommand = PrintTest;
+
+TEST_F(PrintCommand, CopiesComeFromTheLoopCollatedOrNot) {
+  struct Case {
+    int copies;
+    bool collate;
+    const char* job;
+  };
+  const Case cases[] = {
+      {2, true, "begin:KelDoc p1 newpage p2 newpage p3 newpage p1 newpage p2 newpage p3 end"},
+      {2, false, "begin:KelDoc p1 newpage p1 newpage p2 newpage p2 newpage p3 newpage p3 end"},
+      {1, true, "begin:KelDoc p1 newpage p2 newpage p3 end"},
+  };
+  open(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    answerPrint = [&](TNkPrintDialog& dialog) {
+      dialog.Copies = c.copies;
+      dialog.Collate = c.collate;
+    };
+    print();
+    EXPECT_EQ(printer.job(), c.job);
+    // Every sheet carries the page's own drawing, on a canvas of its own.
+    ASSERT_EQ(printer.sheets.size(), size_t(c.copies * 3));
+    for (const auto& sheet : printer.sheets)
+      EXPECT_EQ(sheet->calls().filter("rectangle").size(), 1)
+          << sheet->calls().join('\n').toStdString();
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  EXPECT_TRUE(enabled("A_Print"));
+}
+
+TEST_F(PrintCommand, PageRangeOfFivePagesDrivesTheProgressBar) {
+  open(5);
+  progressBar()->setValue(50);
+  QList<int> positions;
+  QList<bool> printEnabled;
+  answerPrint = [&](TNkPrintDialog& dialog) {
+    dialog.PrintRange = TNkPrintDialog::prPageNums;
+    dialog.FromPage = 2;
+    dialog.ToPage = 3;
+  };
+  QObject::connect(progressBar(), &QProgressBar::valueChanged, [&](int value) {
+    positions << value;
+    printEnabled << enabled("A_Print");
+  });
+  print();
+  EXPECT_EQ(printer.job(), "begin:KelDoc p2 newpage p3 end");
+  EXPECT_EQ(progressBar()->minimum(), 1);
+  EXPECT_EQ(progressBar()->maximum(), 2);
+  EXPECT_EQ(progressBar()->value(), 2);
+  // 0 before the job, then one step per page.
+  EXPECT_EQ(positions, QList<int>({0, 1, 2}));
+  EXPECT_EQ(printEnabled, QList<bool>({false, false, false}));
+  EXPECT_TRUE(enabled("A_Print"));
+  ASSERT_TRUE(shownDialog);
+  EXPECT_EQ(shownDialog->MinPage, 1);
+  EXPECT_EQ(shownDialog->MaxPage, 5);
+  EXPECT_EQ(shownDialog->FromPage, 1);
+  EXPECT_EQ(shownDialog->ToPage, 5);
+  EXPECT_EQ(shownDialog->Copies, 1);
+}
+
+TEST_F(PrintCommand, DialogKeepsTheUsersRangeKindAndCollation) {
+  open(4);
+  answerPrint = [](TNkPrintDialog& dialog) {
+    dialog.PrintRange = TNkPrintDialog::prPageNums;
+    dialog.FromPage = 2;
+    dialog.ToPage = 2;
+    dialog.Copies = 3;
+    dialog.Collate = false;
+  };
+  print();
+  answerPrint = nullptr;
+  print();
+  ASSERT_TRUE(shownDialog);
+  EXPECT_EQ(shownDialog->PrintRange, TNkPrintDialog::prPageNums);
+  EXPECT_FALSE(shownDialog->Collate);
+  // The limits, the range and the copies are set anew each time.
+  EXPECT_EQ(shownDialog->FromPage, 1);
+  EXPECT_EQ(shownDialog->ToPage, 4);
+  EXPECT_EQ(shownDialog->Copies, 1);
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 newpage p3 newpage p4 end");
+}
+
+TEST_F(PrintCommand, SelectionPrintsThePageInTheEditAndRedrawsIt) {
+  open(5);
+  pageEdit()->setText("4");
+  const QSize sheet = sheetSize();
+  const qint64 before = sheetKey();
+  answerPrint = [](TNkPrintDialog& dialog) { dialog.PrintRange = TNkPrintDialog::prSelection; };
+  print();
+  EXPECT_EQ(printer.job(), "begin:KelDoc p4 end");
+  EXPECT_EQ(progressBar()->value(), 3);
+  // The screen shows the page in the edit again, at the unchanged zoom.
+  EXPECT_NE(sheetKey(), before);
+  EXPECT_EQ(sheetSize(), sheet);
+  EXPECT_EQ(window->state().nowpage, 1);
+}
+
+TEST_F(PrintCommand, SelectionBeyondTheDocumentPrintsAnEmptySheet) {
+  open(2);
+  pageEdit()->setText("7");
+  answerPrint = [](TNkPrintDialog& dialog) { dialog.PrintRange = TNkPrintDialog::prSelection; };
+  print();
+  EXPECT_EQ(printer.job(), "begin:KelDoc end");
+  ASSERT_EQ(printer.sheets.size(), 1u);
+  EXPECT_TRUE(printer.sheets[0]->calls().isEmpty());
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(PrintCommand, PrinterIsPreparedFromTheDocumentBeforeTheDialog) {
+  struct Case {
+    QByteArray attributes;
+    QList<int> papers;
+    TNkPrintCaps caps;
+    QStringList prepared;
+  };
+  const Case cases[] = {
+      {"papersize=\"9\" orientation=\"2\"",
+       {8, 9},
+       nkPcCollate,
+       {"paper:9", "landscape", "collate", "apply"}},
+      {"papersize=\"13\"",
+       {8, 9, 11, 12, 13},
+       nkPcCollate,
+       {"paper:13", "portrait", "collate", "apply"}},
+      // A paper the printer lacks leaves its current one, without a message.
+      {"papersize=\"8\" orientation=\"0\"", {9}, nkPcCollate, {"landscape", "collate", "apply"}},
+      {"papersize=\"11\"", {11}, 0, {"paper:11", "portrait", "apply"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes.toStdString());
+    printer.log.clear();
+    printer.papers = c.papers;
+    printer.caps = c.caps;
+    open(1, c.attributes);
+    print();
+    EXPECT_EQ(logAtDialog, c.prepared);
+    EXPECT_EQ(printer.job(), "begin:KelDoc p1 end");
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
+TEST_F(PrintCommand, PrinterValuesReachEveryObject) {
+  open(2);
+  printer.dpi = QPoint(600, 600);
+  printer.offset = QPoint(100, 120);
+  print();
+  EXPECT_EQ(parameters, QStringList(2, "dx 600 dy 600 zoom 100 mmt 120 mml 100"));
+  // The square 20 mm from the sheet's edges and 50 mm wide: 472 and 1181
+  // pixels at 600 dpi, less the offsets.
+  EXPECT_TRUE(printer.sheets[0]->calls().contains("rectangle 372,352,1553,1533"))
+      << printer.sheets[0]->calls().join('\n').toStdString();
+}
+
+TEST_F(PrintCommand, JobIsTitledKelDocWhateverTheCaption) {
+  open(1, "title=\"Quarterly report\"");
+  print();
+  EXPECT_EQ(window->windowTitle(), "Quarterly report");
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 end");
+}
+
+TEST_F(PrintCommand, CancelLeavesEverythingAsItWas) {
+  open(3);
+  print();
+  const int position = progressBar()->value();
+  const qint64 sheet = sheetKey();
+  printer.log.clear();
+  confirmPrint = false;
+  print();
+  // The printer keeps the document's settings; nothing is printed.
+  EXPECT_EQ(printer.log, QStringList({"paper:9", "portrait", "collate", "apply"}));
+  EXPECT_EQ(progressBar()->value(), position);
+  EXPECT_EQ(sheetKey(), sheet);
+  EXPECT_TRUE(enabled("A_Print"));
+  EXPECT_TRUE(enabled("A_Open"));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(PrintCommand, NoPrinterShowsTheErrorAndKeepsPrintEnabled) {
+  open(2);
+  printer.installed = false;
+  print();
+  EXPECT_EQ(errors, QStringList({"No printer is installed."}));
+  EXPECT_FALSE(shownDialog);
+  EXPECT_TRUE(printer.log.isEmpty());
+  EXPECT_TRUE(enabled("A_Print"));
+  EXPECT_TRUE(enabled("A_Open"));
+  EXPECT_EQ(progressBar()->value(), 0);
+}
+
+TEST_F(PrintCommand, FailurePartWayEndsTheJobCleanly) {
+  open(3);
+  printer.failingSheet = 3;
+  print();
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 abort");
+  EXPECT_EQ(errors, QStringList({"The test printer jammed before sheet 3."}));
+  EXPECT_TRUE(enabled("A_Print"));
+  EXPECT_TRUE(enabled("A_Open"));
+  EXPECT_EQ(progressBar()->value(), progressBar()->minimum() - 1);  // reset: no progress shown
+  // The next job runs as if nothing had happened.
+  printer.failingSheet = 0;
+  print();
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 newpage p3 end");
+  EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(PrintCommand, SelectionWithoutAPageNumberPrintsNothing) {
+  open(3);
+  pageEdit()->clear();
+  answerPrint = [](TNkPrintDialog& dialog) { dialog.PrintRange = TNkPrintDialog::prSelection; };
+  print();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("page number box")) << errors[0].toStdString();
+  EXPECT_EQ(printer.job(), "");
+  EXPECT_TRUE(enabled("A_Print"));
+}
+
+TEST_F(PrintCommand, DocumentWithoutPagesIsNotPrinted) {
+  open(0);
+  print();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("no pages")) << errors[0].toStdString();
+  EXPECT_FALSE(shownDialog);
+  EXPECT_TRUE(printer.log.isEmpty());
+}
+
+TEST_F(PrintCommand, WithoutADocumentNothingHappens) {
+  window = std::make_unique<TFKelDocMain>(recordingDesktop(), recordingPrinting());
+  window->FormCreate({});
+  print();
+  EXPECT_FALSE(shownDialog);
+  EXPECT_TRUE(printer.log.isEmpty());
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+// While a job runs the window stays responsive, but no document can be
+// opened or dropped, no command starts again, and a close waits for the end.
+TEST_F(PrintCommand, JobHoldsTheBookUntilItEnds) {
+  open(3, "title=\"Printed\"");
+  window->show();
+  const QString other = writeFile("other.keldoc", documentXml(1, "title=\"Other\""));
+  dialogAnswers = {other};
+  QStringList commandsDuringJob;
+  bool visibleAfterClose = false;
+  answerPrint = [&](TNkPrintDialog&) {
+    QTimer::singleShot(0, window.get(), [&] {
+      for (const char* action : {"A_Open", "A_Print", "A_PrintSetup"})
+        if (enabled(action)) commandsDuringJob << action;
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(other)});
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window.get(), &drop);
+      child<QAction>("A_Open")->trigger();
+      child<QAction>("A_PrintSetup")->trigger();
+      window->close();
+      visibleAfterClose = window->isVisible();
+    });
+  };
+  print();
+  EXPECT_TRUE(commandsDuringJob.isEmpty()) << commandsDuringJob.join(' ').toStdString();
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(dialogCalls.isEmpty());
+  EXPECT_EQ(setupShown, 0);
+  EXPECT_EQ(window->windowTitle(), "Printed");
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 newpage p3 end");
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+}
+
+TEST_F(PrintCommand, PrintSetupRedrawsTheScreenPageWhenConfirmed) {
+  open(2);
+  const qint64 before = sheetKey();
+  confirmSetup = false;
+  run("A_PrintSetup");
+  EXPECT_EQ(sheetKey(), before);
+  confirmSetup = true;
+  run("A_PrintSetup");
+  EXPECT_NE(sheetKey(), before);
+  EXPECT_EQ(setupShown, 2);
+  EXPECT_TRUE(printer.log.isEmpty());
+}
+
+TEST_F(PrintCommand, PrintSetupWithoutADocumentStillShowsItsDialog) {
+  window = std::make_unique<TFKelDocMain>(recordingDesktop(), recordingPrinting());
+  window->FormCreate({});
+  run("A_PrintSetup");
+  EXPECT_EQ(setupShown, 1);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace keldoc

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QAction>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "error.h"
+#include "kel_object.h"
+#include "kel_page.h"
+#include "print_dialogs.h"
+#include "printer.h"
+#include "recording_surface.h"
+#include "window_fixture.h"
+
+namespace keldoc {
+
+// A printer that logs every operation as one word ("apply", "newpage"...) and
+// draws each sheet onto its own RecordingSurface.
+class RecordingPrinter : public TNkPrinter {
+ public:
+  bool installed = true;
+  QList<int> papers{8, 9, 11, 12, 13};
+  TNkPrintCaps caps = nkPcCollate;
+  QPoint dpi{600, 600};
+  QPoint offset{0, 0};
+  // Newpage fails where this sheet (1-based) would start; 0: never.
+  int failingSheet = 0;
+
+  QStringList log;
+  std::vector<std::unique_ptr<RecordingSurface>> sheets;
+
+  bool HasPaperSizeNumber(int sizeNumber) override {
+    requireInstalled();
+    return papers.contains(sizeNumber);
+  }
+  void setPaperSizeNumber(int sizeNumber) override {
+    if (!HasPaperSizeNumber(sizeNumber)) throw Error(QStringLiteral("No such paper."));
+    log << QStringLiteral("paper:%1").arg(sizeNumber);
+  }
+  void setOrientation(TNkOrientation orientation) override {
+    requireInstalled();
+    log << (orientation == nkOrPortrait ? "portrait" : "landscape");
+  }
+  TNkPrintCaps PrintCaps() override {
+    requireInstalled();
+    return caps;
+  }
+  void setCollate(bool collate) override {
+    if (!(caps & nkPcCollate)) throw Error(QStringLiteral("This printer cannot collate."));
+    log << (collate ? "collate" : "nocollate");
+  }
+  void ApplySettings() override {
+    requireInstalled();
+    log << "apply";
+  }
+  QPoint DPI() override { return dpi; }
+  QPoint Offset() override { return offset; }
+  void BeginDoc(const QString& title) override {
+    requireInstalled();
+    log << QStringLiteral("begin:%1").arg(title);
+    sheets.clear();
+    sheets.push_back(std::make_unique<RecordingSurface>(dpi.y()));
+  }
+  void Newpage() override {
+    if (int(sheets.size()) + 1 == failingSheet)
+      throw Error(QStringLiteral("The test printer jammed before sheet %1.").arg(failingSheet));
+    log << "newpage";
+    sheets.push_back(std::make_unique<RecordingSurface>(dpi.y()));
+  }
+  void EndDoc() override { log << "end"; }
+  void Abort() noexcept override { log << "abort"; }
+  DrawingSurface& Canvas() override { return *sheets.back(); }
+
+  // The log from the last job's start, words separated by spaces.
+  QString job() const {
+    const qsizetype begin = log.lastIndexOf(QRegularExpression(QStringLiteral("^begin:.*")));
+    return begin < 0 ? QString() : log.mid(begin).join(u' ');
+  }
+
+ private:
+  void requireInstalled() const {
+    if (!installed) throw Error(QStringLiteral("No printer is installed."));
+  }
+};
+
+// An object that logs "p<number>" into the printer's log when it is drawn on
+// the printer's current sheet, and the drawing parameters it got.
+class PageProbe : public TVKelDocC {
+ public:
+  PageProbe(TKelPage* page, RecordingPrinter& printer, QStringList& parameters)
+      : TVKelDocC(page), printer_(printer), parameters_(parameters) {}
+  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override {
+    if (printer_.sheets.empty() || &canvas != printer_.sheets.back().get()) return;
+    printer_.log << QStringLiteral("p%1").arg(parent()->PageNum());
+    parameters_ << QStringLiteral("dx %1 dy %2 zoom %3 mmt %4 mml %5")
+                       .arg(dx)
+                       .arg(dy)
+                       .arg(zoom)
+                       .arg(mmt)
+                       .arg(mml);
+  }
+
+ private:
+  RecordingPrinter& printer_;
+  QStringList& parameters_;
+};
+
+// A window printing on a RecordingPrinter, with both dialogs answered by the
+// test.
+class PrintTest : public WindowTest {
+ protected:
+  // Opens a document of `pages` pages with the given root attributes and puts
+  // a probe on every page.
+  void open(int pages, const QByteArray& attributes = {}) {
+    window = std::make_unique<TFKelDocMain>(recordingDesktop(), recordingPrinting());
+    started = window->FormCreate({writeFile("doc.keldoc", documentXml(pages, attributes))});
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
+    const TKelBook& book = *window->state().CurrentBook;
+    for (int i = 0; i < book.count(); ++i)
+      book.page(i)->add(std::make_unique<PageProbe>(book.page(i), printer, parameters));
+  }
+
+  PrintServices recordingPrinting() {
+    return {[this]() -> TNkPrinter& { return printer; },
+            [this](QWidget*, TNkPrintDialog& dialog) {
+              shownDialog = dialog;
+              logAtDialog = printer.log;
+              if (!confirmPrint) return false;
+              if (answerPrint) answerPrint(dialog);
+              return true;
+            },
+            [this](QWidget*) {
+              ++setupShown;
+              return confirmSetup;
+            }};
+  }
+
+  // Triggers a command through the event loop, as a click does, so that an
+  // error it throws reaches the error box.
+  void run(const char* action) {
+    QMetaObject::invokeMethod(child<QAction>(action), &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+  }
+  void print() { run("A_Print"); }
+  QProgressBar* progressBar() const { return child<QProgressBar>("ProgressBar1"); }
+  bool enabled(const char* action) const { return child<QAction>(action)->isEnabled(); }
+
+  RecordingPrinter printer;
+  // The drawing parameters of every probe drawn on a sheet.
+  QStringList parameters;
+  bool confirmPrint = true;
+  std::function<void(TNkPrintDialog&)> answerPrint;
+  std::optional<TNkPrintDialog> shownDialog;
+  QStringList logAtDialog;
+  bool confirmSetup = true;
+  int setupShown = 0;
+};
+
+}  // namespace keldoc

@@ -1,0 +1,177 @@
+#include "print_dialogs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <memory>
+
+#include "error.h"
+#include "system_printer.h"
+
+namespace keldoc {
+namespace {
+
+QAbstractPrintDialog::PrintRange qtRange(TNkPrintDialog::TPrintRange range) {
+  switch (range) {
+    case TNkPrintDialog::prSelection:
+      return QAbstractPrintDialog::Selection;
+    case TNkPrintDialog::prPageNums:
+      return QAbstractPrintDialog::PageRange;
+    default:
+      return QAbstractPrintDialog::AllPages;
+  }
+}
+
+TNkPrintDialog::TPrintRange ownRange(QAbstractPrintDialog::PrintRange range) {
+  switch (range) {
+    case QAbstractPrintDialog::Selection:
+      return TNkPrintDialog::prSelection;
+    case QAbstractPrintDialog::PageRange:
+      return TNkPrintDialog::prPageNums;
+    default:
+      return TNkPrintDialog::prAllPages;
+  }
+}
+
+// The papers offered for Qt's PDF output, which takes any standard size.
+QList<QPageSize> pdfPapers() {
+  QList<QPageSize> papers;
+  for (QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::JisB4,
+                                   QPageSize::JisB5, QPageSize::Letter, QPageSize::Legal})
+    papers.append(QPageSize(id));
+  return papers;
+}
+
+// Printer, paper and orientation. An empty printer entry stands for the PDF
+// file the print dialog chose, which stays the output.
+class PrinterSetupDialog : public QDialog {
+ public:
+  PrinterSetupDialog(QPrinter& device, QWidget* parent)
+      : QDialog(parent),
+        device_(device),
+        printers_(new QComboBox),
+        papers_(new QComboBox),
+        portrait_(new QRadioButton(QStringLiteral("縦"))),
+        landscape_(new QRadioButton(QStringLiteral("横"))) {
+    setObjectName(QStringLiteral("NkPrinterSetupDialog1"));
+    setWindowTitle(QStringLiteral("印刷設定"));
+    printers_->setObjectName(QStringLiteral("Printers"));
+    papers_->setObjectName(QStringLiteral("Papers"));
+    portrait_->setObjectName(QStringLiteral("Portrait"));
+    landscape_->setObjectName(QStringLiteral("Landscape"));
+
+    const bool toFile = device.outputFormat() == QPrinter::PdfFormat;
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+      printers_->addItem(name, name);
+      if (!toFile && name == device.printerName())
+        printers_->setCurrentIndex(printers_->count() - 1);
+    }
+    if (toFile && !device.outputFileName().isEmpty()) {
+      printers_->addItem(QStringLiteral("PDF: %1").arg(device.outputFileName()), QString());
+      printers_->setCurrentIndex(printers_->count() - 1);
+    }
+    if (printers_->count() == 0)
+      throw Error(QStringLiteral("No printer is installed. Add a printer to the system first."));
+    fillPapers();
+    connect(printers_, &QComboBox::currentIndexChanged, this, [this] { fillPapers(); });
+    (device.pageLayout().orientation() == QPageLayout::Portrait ? portrait_ : landscape_)
+        ->setChecked(true);
+
+    auto* orientation = new QHBoxLayout;
+    orientation->addWidget(portrait_);
+    orientation->addWidget(landscape_);
+    orientation->addStretch();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("プリンター:"), printers_);
+    form->addRow(QStringLiteral("用紙:"), papers_);
+    form->addRow(QStringLiteral("印刷の向き:"), orientation);
+    form->addRow(buttons);
+  }
+
+  // Applies the choices; outside exec() so that a failure reaches the caller.
+  void apply(SystemPrinter& printer) const {
+    const QString name = printers_->currentData().toString();
+    if (!name.isEmpty()) printer.selectPrinter(name);
+    if (papers_->currentIndex() >= 0) printer.setPaper(papers_->currentData().value<QPageSize>());
+    printer.setOrientation(portrait_->isChecked() ? nkOrPortrait : nkOrLandScape);
+    printer.ApplySettings();
+  }
+
+ private:
+  void fillPapers() {
+    const QString name = printers_->currentData().toString();
+    const QList<QPageSize> papers =
+        name.isEmpty() ? pdfPapers() : QPrinterInfo::printerInfo(name).supportedPageSizes();
+    const QPageSize current = device_.pageLayout().pageSize();
+    papers_->clear();
+    for (const QPageSize& paper : papers) {
+      papers_->addItem(paper.name(), QVariant::fromValue(paper));
+      if (paper.isEquivalentTo(current)) papers_->setCurrentIndex(papers_->count() - 1);
+    }
+  }
+
+  QPrinter& device_;
+  QComboBox* printers_;
+  QComboBox* papers_;
+  QRadioButton* portrait_;
+  QRadioButton* landscape_;
+};
+
+}  // namespace
+
+bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog& dialog) {
+  QPrinter& device = printer.device();
+  // The dialog reads the copies when it is made, and carries them over when
+  // it switches printers.
+  device.setCopyCount(dialog.Copies);
+  device.setCollateCopies(dialog.Collate);
+  QPrintDialog box(&device, parent);
+  box.setObjectName(QStringLiteral("NkPrintDialog1"));
+  box.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                 QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintCollateCopies |
+                 QAbstractPrintDialog::PrintShowPageSize);
+  box.setMinMax(dialog.MinPage, dialog.MaxPage);
+  box.setFromTo(dialog.FromPage, dialog.ToPage);
+  box.setPrintRange(qtRange(dialog.PrintRange));
+  const bool confirmed = box.exec() == QDialog::Accepted;
+  if (confirmed) {
+    dialog.PrintRange = ownRange(box.printRange());
+    if (dialog.PrintRange == TNkPrintDialog::prPageNums) {
+      dialog.FromPage = box.fromPage();
+      dialog.ToPage = box.toPage();
+    }
+    dialog.Copies = device.copyCount();
+    dialog.Collate = device.collateCopies();
+  }
+  return confirmed;
+}
+
+bool executePrinterSetupDialog(QWidget* parent, SystemPrinter& printer) {
+  PrinterSetupDialog box(printer.device(), parent);
+  if (box.exec() != QDialog::Accepted) return false;
+  box.apply(printer);
+  return true;
+}
+
+PrintServices systemPrinting() {
+  auto shared = std::make_shared<std::unique_ptr<SystemPrinter>>();
+  const auto printer = [shared]() -> SystemPrinter& {
+    if (!*shared) *shared = std::make_unique<SystemPrinter>();
+    return **shared;
+  };
+  return {printer,
+          [printer](QWidget* parent, TNkPrintDialog& dialog) {
+            return executePrintDialog(parent, printer(), dialog);
+          },
+          [printer](QWidget* parent) { return executePrinterSetupDialog(parent, printer()); }};
+}
+
+}  // namespace keldoc
