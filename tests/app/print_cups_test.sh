@@ -6,6 +6,8 @@
 # started at all.
 #
 # Usage: print_cups_test.sh PATH/TO/print_cups_driver
+# Single-quoted ${...} below is meant literally, or for eval.
+# shellcheck disable=SC2016
 set -euo pipefail
 
 driver=$1
@@ -65,7 +67,6 @@ lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>"$work/lpadmin.err" ||
 # cups-pdf writes into its Out folder, ${HOME} and ${USER} being the job
 # user's, or into its anonymous folder for users it does not know. The single
 # quotes below keep those names literal, as cups-pdf.conf writes them.
-# shellcheck disable=SC2016
 out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
 out=${out:-'${HOME}/PDF'}
 out=${out//'${HOME}'/$(getent passwd "$(id -un)" | cut -d: -f6)}
@@ -99,7 +100,6 @@ wait_for 40 eval '! queued' || fail "$job did not leave the queue within 40 s"
 lpstat -W completed -o "$queue" | grep -q "^$job " || fail "$job ended without completing"
 
 found() { find "$out" "$anonymous" -maxdepth 1 -name '*.pdf' -newer "$work/marker" 2>/dev/null; }
-# shellcheck disable=SC2016
 wait_for 10 eval '[ -n "$(found)" ]' || fail "no PDF from $job in $out or $anonymous"
 [ "$(found | wc -l)" = 1 ] || fail "more than one new PDF: $(found)"
 output=$(found)
