@@ -72,7 +72,10 @@ DocumentFile readDocumentFile(const QString& path) {
 void deleteIfUnchanged(const QString& path, const FileIdentity& identity) {
   const QByteArray name = QFile::encodeName(path);
   struct stat st {};
-  if (::stat(name.constData(), &st) == 0 && identityOf(st) == identity) ::unlink(name.constData());
+  if (::stat(name.constData(), &st) != 0 || !(identityOf(st) == identity)) return;
+  // A file that nobody may write to was made read-only on purpose: it stays.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return;
+  ::unlink(name.constData());
 }
 
 }  // namespace keldoc

@@ -25,7 +25,8 @@ struct DocumentFile {
 DocumentFile readDocumentFile(const QString& path);
 
 // Deletes `path` only while it still names the file that was read, unchanged:
-// a file put in its place meanwhile is left alone. Failures are ignored.
+// a file put in its place meanwhile, and a read-only file, are left alone.
+// Failures are ignored.
 void deleteIfUnchanged(const QString& path, const FileIdentity& identity);
 
 }  // namespace keldoc
