@@ -126,8 +126,9 @@ LaidOutLine LayoutLine(QStringView text, TextMeasurer& measurer, const SurfaceFo
     return twips * units / kReferenceEm * dpi / kTwipsPerInch;
   };
 
-  std::vector<double> width(len, 0.0);
-  std::vector<bool> breakAfter(len, false);
+  // Sized to the line, not to the text: a long paragraph is laid out line after line.
+  std::vector<double> width;
+  std::vector<bool> breakAfter;
   const int overhang = measurer.referenceOverhang(font);
   const double avail = boxTwips * kReferenceEm / twips;
 
@@ -141,8 +142,8 @@ LaidOutLine LayoutLine(QStringView text, TextMeasurer& measurer, const SurfaceFo
     const std::int64_t w = std::int64_t(measurer.referenceAdvance(font, unit)) - overhang;
     if (double(sum + w) > avail && !IsSpaceChar(unit)) break;
     sum += w;
-    width[i] = double(w);
-    breakAfter[i] = IsBreakChar(unit) && i >= 1 && seenNonSpace && !insidePair(text, i);
+    width.push_back(double(w));
+    breakAfter.push_back(IsBreakChar(unit) && i >= 1 && seenNonSpace && !insidePair(text, i));
     if (breakAfter[i]) lastBreak = i;
     if (!IsSpaceChar(unit)) seenNonSpace = true;
   }
@@ -163,7 +164,7 @@ LaidOutLine LayoutLine(QStringView text, TextMeasurer& measurer, const SurfaceFo
     // The first character alone is wider than the box: it goes on the line
     // with no advance, so that every call moves on.
     count = insidePair(text, 0) ? 2 : 1;
-    std::fill(width.begin(), width.begin() + count, 0.0);
+    width.assign(std::size_t(count), 0.0);
   }
   consumed = std::max(consumed, count);
 
