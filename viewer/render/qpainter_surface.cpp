@@ -140,6 +140,14 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
                                  const TDXArray& dx) {
   const QColor color = toQColor(font_.color, ColorUse::Foreground);
   if (clip.width() <= 0 || clip.height() <= 0 || text.isEmpty() || !color.isValid()) return;
+  // Characters whose cells lie well outside the clip cannot paint into it; skipping them
+  // keeps a box of many lines as fast as its visible part. Turned lines are all drawn.
+  const std::int64_t reach = 4 * std::int64_t(std::max(cellHeight_, 1));
+  const bool upright = font_.escapement == 0;
+  if (upright && (y + reach < clip.top() || y - reach > clip.bottom())) return;
+  const auto outside = [&](std::int64_t origin) {
+    return upright && (x + origin + reach < clip.left() || x + origin - reach > clip.right());
+  };
   painter_.save();
   painter_.setClipRect(clip, Qt::IntersectClip);
   placeLine(x, y);
@@ -153,7 +161,8 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
         (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
     // One character at a time: Qt still picks a fallback font for it, and on
     // a bitmap draws large glyphs from its cache rather than as outlines.
-    painter_.drawText(QPointF(qreal(origin), ascent_), text.mid(i, units).toString());
+    if (!outside(origin))
+      painter_.drawText(QPointF(qreal(origin), ascent_), text.mid(i, units).toString());
     for (qsizetype end = i + units; i < end; ++i) origin += advance(i);
   }
   painter_.restore();
