@@ -1,13 +1,19 @@
 #include "kel_page.h"
 
+#include <algorithm>
+
 namespace keldoc {
 namespace {
 
 // Objects one page draw may draw, those of its frames included: frames that each draw the
 // next several times would otherwise take time growing exponentially with their depth.
 constexpr int kMaxObjectsPerPageDraw = 100000;
+// Likewise for text, whose cost grows with its length: a frame drawing one long text many times
+// would otherwise take hours to lay out.
+constexpr qsizetype kMaxTextUnitsPerPageDraw = 1000000;
 thread_local int drawDepth = 0;
 thread_local int objectsLeft = 0;
+thread_local qsizetype textUnitsLeft = 0;
 
 }  // namespace
 
@@ -18,7 +24,10 @@ TKelPage::~TKelPage() {
 
 void TKelPage::Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) {
   // The outermost draw opens the allowance; the frames it reaches share it.
-  if (drawDepth++ == 0) objectsLeft = kMaxObjectsPerPageDraw;
+  if (drawDepth++ == 0) {
+    objectsLeft = kMaxObjectsPerPageDraw;
+    textUnitsLeft = kMaxTextUnitsPerPageDraw;
+  }
   struct Leave {
     ~Leave() { --drawDepth; }
   } leave;
@@ -27,6 +36,13 @@ void TKelPage::Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, i
     --objectsLeft;
     object->Draw(canvas, dx, dy, zoom, mmt, mml);
   }
+}
+
+qsizetype TKelPage::takeTextAllowance(qsizetype units) {
+  if (drawDepth == 0) return units;
+  const qsizetype taken = std::min(units, textUnitsLeft);
+  textUnitsLeft -= taken;
+  return taken;
 }
 
 TVKelDocC* TKelPage::add(std::unique_ptr<TVKelDocC> object) {

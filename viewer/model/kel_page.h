@@ -22,6 +22,10 @@ class TKelPage {
   // frames included, draws at most 100,000 objects and skips the rest.
   void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml);
 
+  // One page draw, its frames included, lays out at most 1,000,000 code units of text. Takes
+  // up to `units` of them and returns how many it got; outside a page draw, all of them.
+  static qsizetype takeTextAllowance(qsizetype units);
+
   // Takes ownership and appends; returns the object.
   TVKelDocC* add(std::unique_ptr<TVKelDocC> object);
   const std::vector<std::unique_ptr<TVKelDocC>>& Items() const { return FKelList; }

@@ -44,7 +44,10 @@ void TKelText::Draw(DrawingSurface& canvas, int dx, int, int zoom, int mmt, int 
   canvas.setFont(SurfaceFont{ffont.name, ToDevicePixels(std::round(h)), ffont.bold, ffont.italic,
                              ffont.color, 0});
 
-  QString t = ReplacePlaceholders(fst, FParent->parent()->count(), FParent->PageNum());
+  // The page draw's text allowance bounds both the text read and what its placeholders add.
+  const qsizetype source = TKelPage::takeTextAllowance(fst.size());
+  QString t = ReplacePlaceholders(fst.left(source), FParent->parent()->count(), FParent->PageNum());
+  if (t.size() > source) t.truncate(source + TKelPage::takeTextAllowance(t.size() - source));
   const TKelBrush clear{canvas.brush().color, bsClear};
   if (fwrap) {
     canvas.setBrush(clear);
