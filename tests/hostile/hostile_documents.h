@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include "jpeg_encoder.h"
+
+namespace keldoc::test {
+
+// A small JPEG file whose frame header then declares width x height pixels:
+// a decoder that trusts the header allocates for the declared size.
+inline QByteArray jpegDeclaring(int width, int height) {
+  QImage pixels(16, 16, QImage::Format_RGB888);
+  pixels.fill(Qt::darkCyan);
+  QByteArray bytes = encodeJpeg(pixels, 75);
+  // The start-of-frame segment: FF C0, length, precision, height, width.
+  const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  bytes[sof + 5] = char(height >> 8);
+  bytes[sof + 6] = char(height & 0xFF);
+  bytes[sof + 7] = char(width >> 8);
+  bytes[sof + 8] = char(width & 0xFF);
+  return bytes;
+}
+
+// A document with one page that draws the picture whose JPEG file is given.
+inline QByteArray documentWithPicture(const QByteArray& jpeg) {
+  return "<keldoc><jpeg name=\"p\">" + jpeg.toBase64() +
+         "</jpeg><page><drawjpeg name=\"p\" x=\"10\" y=\"10\" width=\"50\"/></page></keldoc>";
+}
+
+}  // namespace keldoc::test

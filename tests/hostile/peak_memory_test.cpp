@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "document_loader.h"
+#include "hostile_documents.h"
+#include "regional_settings.h"
+#include "test_support.h"
+
+namespace keldoc {
+namespace {
+
+// How far the peak resident memory of a child process rises above what it
+// held when it started, while it runs `action`; -1 when the child fails.
+long peakGrowthKiB(const std::function<void()>& action) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    action();
+    ::getrusage(RUSAGE_SELF, &after);
+    const long growth = after.ru_maxrss - before.ru_maxrss;
+    const bool sent = ::write(pipeEnds[1], &growth, sizeof growth) == sizeof growth;
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  long growth = -1;
+  if (::read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
+}
+
+TEST(PeakMemory, PictureDeclaringHugeSizeIsRefusedBeforeAllocating) {
+  test::DocumentDir dir;
+  const QString path = dir.write(QStringLiteral("huge.keldoc"),
+                                 test::documentWithPicture(test::jpegDeclaring(65000, 65000)));
+  const long growth = peakGrowthKiB([&] {
+    ViewerState state;
+    try {
+      LoadDocument(path, state, RegionalSettings::japanese());
+    } catch (const Error&) {
+    }
+  });
+  ASSERT_GE(growth, 0);
+  RecordProperty("peak_growth_kib", std::to_string(growth));
+  EXPECT_LT(growth, 100 * 1024);
+}
+
+}  // namespace
+}  // namespace keldoc
