@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "jpeg_error.h"
+#include "picture_buffer.h"
 
 extern "C" {
 #include <jerror.h>
@@ -64,7 +65,7 @@ bool decodeInto(Decoding& d, const QByteArray& bytes) {
 
   const int width = static_cast<int>(d.cinfo.output_width);
   const int height = static_cast<int>(d.cinfo.output_height);
-  d.image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+  d.image = allocatePicture(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
   if (d.image.isNull()) {
     d.failure = QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
     return false;

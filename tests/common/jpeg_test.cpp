@@ -55,6 +55,14 @@ TEST(Jpeg, GreyAndPalettePicturesEncodeAsThreeComponents) {
   }
 }
 
+// Layouts libjpeg reads directly give the bytes a converted copy gives.
+TEST(Jpeg, EveryPixelLayoutEncodesAlike) {
+  const QImage rgb = twoColourPicture(40, 24);
+  const QByteArray expected = encodeJpeg(rgb, 85);
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_BGR888})
+    EXPECT_EQ(encodeJpeg(rgb.convertToFormat(format), 85), expected) << format;
+}
+
 TEST(Jpeg, QualityZeroIsQualityOne) {
   const QImage picture = twoColourPicture(32, 32);
   EXPECT_EQ(encodeJpeg(picture, 0), encodeJpeg(picture, 1));

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+
+namespace keldoc {
+
+// A QImage of the given size whose pixels sit in memory the kernel may back
+// with huge pages: large decoded pictures then cost far fewer page faults.
+// Null when the memory cannot be had.
+QImage allocatePicture(int width, int height, QImage::Format format);
+
+}  // namespace keldoc
