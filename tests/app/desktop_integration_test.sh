@@ -19,6 +19,18 @@ done
 for icon in apps/keldoc apps/kelpress mimetypes/application-keldoc; do
   [ -s "$prefix/share/icons/hicolor/scalable/$icon.svg" ] || fail "icon $icon.svg not installed"
 done
+# The thumbnailer's command line, run as a file manager runs it, makes a PNG.
+thumbnailer="$prefix/share/thumbnailers/keldoc.thumbnailer"
+[ -s "$thumbnailer" ] || fail "keldoc.thumbnailer not installed"
+exec_line=$(sed -n 's/^Exec=keldoc-tool //p' "$thumbnailer")
+[ "$exec_line" = "thumbnail %i %o %s" ] || fail "unexpected thumbnailer command: $exec_line"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+QT_QPA_PLATFORM=offscreen "$build/tools/keldoc-tool" thumbnail \
+  "$source_dir/examples/welcome.keldoc" "$scratch/thumb.png" 128 2>/dev/null ||
+  fail "the thumbnailer command failed"
+[ "$(head -c 8 "$scratch/thumb.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] ||
+  fail "the thumbnail is not a PNG"
+
 [ -s "$prefix/share/mime/application/keldoc.xml" ] || fail "update-mime-database did not run"
 [ -s "$prefix/share/applications/mimeinfo.cache" ] || fail "update-desktop-database did not run"
 
