@@ -32,14 +32,18 @@ QtTextMeasurer::Reference& QtTextMeasurer::reference(const SurfaceFont& font) {
     if (sameStyle(r->face, r->bold, r->italic, font)) return *(last_ = r.get());
   }
   references_.push_back(std::make_unique<Reference>(
-      Reference{font.face, font.bold, font.italic, QFontMetricsF(qtFont(font, kReferenceEm)),
-                std::vector<int>(0x10000, -1)}));
+      Reference{font.face, font.bold, font.italic, QFontMetricsF(qtFont(font, kReferenceEm)), {}}));
   return *(last_ = references_.back().get());
 }
 
 int QtTextMeasurer::referenceAdvance(const SurfaceFont& font, char16_t unit) {
   Reference& r = reference(font);
-  int& advance = r.advances[unit];
+  auto& block = r.blocks[unit >> 8];
+  if (!block) {
+    block = std::make_unique<std::array<int, 256>>();
+    block->fill(-1);
+  }
+  int& advance = (*block)[unit & 0xFF];
   if (advance < 0) advance = int(std::lround(r.metrics.horizontalAdvance(QChar(unit))));
   return advance;
 }

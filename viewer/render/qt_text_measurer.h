@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,9 @@ class QtTextMeasurer : public TextMeasurer {
     bool bold;
     bool italic;
     QFontMetricsF metrics;
-    std::vector<int> advances;  // one per code unit; -1 until measured
+    // Advances by code unit in blocks of 256, each made when first needed (-1 until measured):
+    // a document naming thousands of faces must not cost a full table for each.
+    std::array<std::unique_ptr<std::array<int, 256>>, 256> blocks;
   };
   Reference& reference(const SurfaceFont& font);
 
