@@ -2,11 +2,15 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <optional>
 
 #include "surface_color.h"
+#include "visible_part.h"
 
 namespace keldoc {
 namespace {
@@ -16,6 +20,8 @@ namespace {
 constexpr std::int64_t kMaxEmPixels = 8192;
 // A font of height 0 gets the size a fresh canvas font has: 8 points.
 constexpr int kDefaultPoints = 8;
+// Beyond every device coordinate a drawing can produce.
+constexpr qreal kUnbounded = 1e12;
 
 Qt::PenStyle qtPenStyle(TPenStyle style) {
   switch (style) {
@@ -82,6 +88,24 @@ QBrush qtBrush(const TKelBrush& brush) {
     default:
       return QBrush(color, Qt::SolidPattern);
   }
+}
+
+// Whether a figure stretches so far beyond the paintable area (several times that area's size)
+// that only its part near the area is given to Qt, whose stroker walks every dash of an
+// outline, seen or not. Figures of a sane size are drawn whole, exactly as they are.
+bool farBeyond(const QRectF& figure, const QRectF& reach) {
+  const qreal grow = 4 * std::max(reach.width(), reach.height());
+  return figure.left() < reach.left() - grow || figure.right() > reach.right() + grow ||
+         figure.top() < reach.top() - grow || figure.bottom() > reach.bottom() + grow;
+}
+
+// The pen with its dashes moved on as if it had already drawn `length` pixels.
+QPen penAfter(const QPen& pen, qreal length) {
+  // An offset turns any pen into a dashed one: a solid pen stays as it is.
+  if (pen.style() == Qt::SolidLine) return pen;
+  QPen moved = pen;
+  moved.setDashOffset(pen.dashOffset() + length / std::max<qreal>(1, pen.widthF()));
+  return moved;
 }
 
 // The area between two corners, right and bottom excluded, whichever way round they come.
@@ -197,22 +221,41 @@ void QPainterSurface::prepareFigure(bool withPen) {
   painter_.setBrush(qbrush_);
 }
 
+QRectF QPainterSurface::reach() const {
+  bool invertible = false;
+  const QTransform toPainter = painter_.combinedTransform().inverted(&invertible);
+  const QPaintDevice* device = painter_.device();
+  if (!invertible || device == nullptr)
+    return QRectF(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
+  const qreal margin = qpen_.widthF() + 2;
+  return toPainter.mapRect(QRectF(0, 0, device->width(), device->height()))
+      .adjusted(-margin, -margin, margin, margin);
+}
+
 void QPainterSurface::moveTo(int x, int y) { position_ = QPoint(x, y); }
 
 void QPainterSurface::lineTo(int x, int y) {
   // A wide line runs through pixel centres, so that an odd width covers whole
   // pixels on both sides; Qt's 1-pixel lines already step from pixel to pixel.
   const QPointF shift = pen_.geometric ? QPointF(0.5, 0.5) : QPointF(0, 0);
-  const QPointF from = QPointF(position_) + shift;
+  const QLineF line(QPointF(position_) + shift, QPointF(x, y) + shift);
   position_ = QPoint(x, y);
   if (qpen_.style() == Qt::NoPen) return;
+  const QRectF near = reach();
+  const std::optional<QLineF> part = LineWithin(line, near);
+  if (!part) return;
   prepareFigure(true);
-  painter_.drawLine(from, QPointF(position_) + shift);
+  if (!farBeyond(QRectF(line.p1(), line.p2()).normalized(), near)) {
+    painter_.drawLine(line);
+    return;
+  }
+  painter_.setPen(penAfter(qpen_, QLineF(line.p1(), part->p1()).length()));
+  painter_.drawLine(*part);
 }
 
 void QPainterSurface::rectangle(int x1, int y1, int x2, int y2) {
   const QRect area = betweenCorners(x1, y1, x2, y2);
-  if (area.isEmpty()) return;
+  if (area.isEmpty() || !reach().intersects(area)) return;
   const bool outlined = qpen_.style() != Qt::NoPen;
   prepareFigure(outlined);
   // An outline runs through the centres of the outermost pixels; a fill alone covers them.
@@ -221,23 +264,49 @@ void QPainterSurface::rectangle(int x1, int y1, int x2, int y2) {
 
 void QPainterSurface::ellipse(int x1, int y1, int x2, int y2) {
   const QRect area = betweenCorners(x1, y1, x2, y2);
-  if (area.isEmpty()) return;
+  const QRectF near = reach();
+  if (area.isEmpty() || !near.intersects(area)) return;
   const bool outlined = qpen_.style() != Qt::NoPen;
+  const QRectF box = outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area);
   prepareFigure(outlined);
-  painter_.drawEllipse(outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area));
+  if (!outlined || !farBeyond(box, near)) {
+    painter_.drawEllipse(box);
+    return;
+  }
+  // The fill whole, which Qt clips cheaply; the outline only where it passes near the area.
+  painter_.setPen(Qt::NoPen);
+  painter_.drawEllipse(box);
+  constexpr double kDegrees = 180 / std::numbers::pi;
+  for (const EllipseArc& arc : ArcsWithin(box, near)) {
+    // Qt's ellipse runs clockwise from three o'clock: each stretch runs the same way, its
+    // dashes starting where the whole outline would have them.
+    const qreal end = (arc.start + arc.sweep) * kDegrees;
+    QPainterPath before;
+    before.arcMoveTo(box, 0);
+    before.arcTo(box, 0, end - 360);
+    QPainterPath outline;
+    outline.arcMoveTo(box, end);
+    outline.arcTo(box, end, -arc.sweep * kDegrees);
+    painter_.strokePath(outline, penAfter(qpen_, before.length()));
+  }
 }
 
 void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
   if (picture.isNull() || rect.width() == 0 || rect.height() == 0) return;
   const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
                                     rect.top() + rect.height());
-  // Corners given the other way round mirror the picture.
-  const QImage oriented = (rect.width() < 0 || rect.height() < 0)
-                              ? picture.mirrored(rect.width() < 0, rect.height() < 0)
-                              : picture;
+  if (!reach().intersects(area)) return;
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  painter_.drawImage(area, oriented);
+  // Corners given the other way round mirror the picture: the painter turns it over about the
+  // area's centre, which costs nothing, where a mirrored copy would cost the whole picture.
+  if (rect.width() < 0 || rect.height() < 0) {
+    const QPointF centre = QRectF(area).center();
+    painter_.translate(centre);
+    painter_.scale(rect.width() < 0 ? -1 : 1, rect.height() < 0 ? -1 : 1);
+    painter_.translate(-centre);
+  }
+  painter_.drawImage(area, picture);
   painter_.restore();
 }
 

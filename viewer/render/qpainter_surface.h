@@ -47,6 +47,9 @@ class QPainterSurface : public DrawingSurface {
   // font's escapement.
   void placeLine(int x, int y);
   void prepareFigure(bool withPen);
+  // What the painter can paint on, in its own coordinates, grown by the pen's width and a
+  // little more on every side; unbounded when its transform cannot be undone.
+  QRectF reach() const;
 
   QPainter& painter_;
   int fontPixelsPerInch_;
