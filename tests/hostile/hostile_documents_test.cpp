@@ -88,6 +88,24 @@ qsizetype drawnTextUnits(const QStringList& calls) {
   return units;
 }
 
+// Each of 17 frames draws the next twice, and the last one holds `leaf`: 2^17 copies of it
+// without the page draw's limits. `before` gives further top-level elements.
+std::function<QByteArray(const DocumentDir&)> fanOut(const QByteArray& leaf,
+                                                     QByteArray (*before)() = nullptr) {
+  return [leaf, before](const DocumentDir&) {
+    QByteArray frames;
+    for (int level = 0; level < 17; ++level) {
+      frames += QStringLiteral(
+                    "<frame name=\"%1\"><drawframe name=\"%2\"/><drawframe name=\"%2\"/></frame>")
+                    .arg(level)
+                    .arg(level + 1)
+                    .toUtf8();
+    }
+    return "<keldoc>" + (before ? before() : QByteArray()) + frames + "<frame name=\"17\">" + leaf +
+           "</frame><page><drawframe name=\"0\"/></page></keldoc>";
+  };
+}
+
 QByteArray nested(int depth) {
   return "<keldoc><page>" + QByteArray("<unknown>").repeated(depth) +
          QByteArray("</unknown>").repeated(depth) +
@@ -154,27 +172,32 @@ const Hostile kHostile[] = {
        EXPECT_LE(loaded.calls.filter("ellipse").size(), 100000);
      }},
     {"frame-fan-out-of-a-long-text",
-     [](const DocumentDir&) {
-       QByteArray frames;
-       for (int level = 0; level < 17; ++level) {
-         frames +=
-             QStringLiteral(
-                 "<frame name=\"%1\"><drawframe name=\"%2\"/><drawframe name=\"%2\"/></frame>")
-                 .arg(level)
-                 .arg(level + 1)
-                 .toUtf8();
-       }
-       return "<keldoc>" + frames +
-              "<frame name=\"17\"><text x=\"1\" y=\"1\" width=\"50\" height=\"20\" wrap=\"1\">" +
-              QByteArray("long words wrapped in a small box, ").repeated(300) +
-              "</text></frame><page><drawframe name=\"0\"/></page></keldoc>";
-     },
+     fanOut("<text x=\"1\" y=\"1\" width=\"50\" height=\"20\" wrap=\"1\">" +
+            QByteArray("long words wrapped in a small box, ").repeated(300) + "</text>"),
      Outcome::Drawn, "",
      [](const Loaded& loaded, const QString&) {
        // A page draw lays out at most a million code units.
        EXPECT_GT(drawnTextUnits(loaded.calls), 900000);
        EXPECT_LE(drawnTextUnits(loaded.calls), 1000000);
      }},
+    {"frame-fan-out-of-huge-dotted-ellipses",
+     fanOut("<ellipse x=\"-1e5\" y=\"-1e5\" width=\"3e5\" height=\"2e5\" weight=\"50\" "
+            "linestyle=\"3\"/><ellipse x=\"1e5\" y=\"1e5\" width=\"3e5\" height=\"2e5\" "
+            "weight=\"1\" linestyle=\"2\"/>"),
+     Outcome::Drawn},
+    {"frame-fan-out-of-huge-dashed-lines",
+     fanOut("<line x=\"-1e5\" y=\"-1e5\" width=\"3e5\" height=\"2e5\" weight=\"20\" "
+            "linestyle=\"4\"/><rect x=\"-1e5\" y=\"-1e5\" width=\"3e5\" height=\"2e5\" "
+            "weight=\"20\" linestyle=\"5\" fillstyle=\"7\"/>"),
+     Outcome::Drawn},
+    {"frame-fan-out-of-a-mirrored-picture",
+     fanOut("<drawjpeg name=\"p\" x=\"150\" y=\"10\" width=\"-100\"/>",
+            [] {
+              QImage pixels(1500, 1500, QImage::Format_RGB888);
+              pixels.fill(Qt::darkGreen);
+              return "<jpeg name=\"p\">" + encodeJpeg(pixels, 50).toBase64() + "</jpeg>";
+            }),
+     Outcome::Drawn},
     {"100000-pages",
      [](const DocumentDir&) {
        return "<keldoc>" +

@@ -5,10 +5,17 @@
 
 #include <functional>
 
+#include "../render/gui_app.h"
 #include "document_loader.h"
 #include "hostile_documents.h"
+#include "kel_book.h"
+#include "page_raster.h"
 #include "regional_settings.h"
 #include "test_support.h"
+
+// Freed memory that AddressSanitizer holds back stays resident and would count as peak memory
+// here; a small quarantine keeps the measure close to what the code keeps.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8"; }
 
 namespace keldoc {
 namespace {
@@ -47,6 +54,29 @@ TEST(PeakMemory, PictureDeclaringHugeSizeIsRefusedBeforeAllocating) {
       LoadDocument(path, state, RegionalSettings::japanese());
     } catch (const Error&) {
     }
+  });
+  ASSERT_GE(growth, 0);
+  RecordProperty("peak_growth_kib", std::to_string(growth));
+  EXPECT_LT(growth, 100 * 1024);
+}
+
+TEST(PeakMemory, WrappedTextsInManyFacesOnOnePage) {
+  ensureGuiApp();
+  QByteArray texts;
+  for (int i = 0; i < 2000; ++i) {
+    texts += QStringLiteral(
+                 "<text x=\"1\" y=\"1\" width=\"50\" height=\"9\" wrap=\"1\" "
+                 "font=\"Face %1\">あa</text>")
+                 .arg(i)
+                 .toUtf8();
+  }
+  test::DocumentDir dir;
+  const QString path =
+      dir.write(QStringLiteral("faces.keldoc"), "<keldoc><page>" + texts + "</page></keldoc>");
+  const long growth = peakGrowthKiB([&] {
+    ViewerState state;
+    LoadDocument(path, state, RegionalSettings::japanese());
+    renderPage(*state.CurrentBook, 0, 96, 96, 100, 96);
   });
   ASSERT_GE(growth, 0);
   RecordProperty("peak_growth_kib", std::to_string(growth));
