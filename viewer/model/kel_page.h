@@ -25,6 +25,11 @@ class TKelPage {
   // One page draw, its frames included, lays out at most 1,000,000 code units of text. Takes
   // up to `units` of them and returns how many it got; outside a page draw, all of them.
   static qsizetype takeTextAllowance(qsizetype units);
+  // One page draw paints at most 64 times the area of its device: the surface counts what it
+  // paints, as a share of that area, and once that is spent no further object is drawn.
+  // Nothing is counted outside a page draw.
+  static void spendPaintAllowance(double deviceAreas);
+  static bool paintAllowanceSpent();
 
   // Takes ownership and appends; returns the object.
   TVKelDocC* add(std::unique_ptr<TVKelDocC> object);

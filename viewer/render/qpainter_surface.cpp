@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 
+#include "kel_page.h"
 #include "surface_color.h"
 #include "visible_part.h"
 
@@ -185,8 +187,11 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
         (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
     // One character at a time: Qt still picks a fallback font for it, and on
     // a bitmap draws large glyphs from its cache rather than as outlines.
-    if (!outside(origin))
+    if (!outside(origin)) {
+      if (TKelPage::paintAllowanceSpent()) break;
       painter_.drawText(QPointF(qreal(origin), ascent_), text.mid(i, units).toString());
+      countPainted(QRectF(qreal(origin), 0, cellHeight_, cellHeight_));
+    }
     for (qsizetype end = i + units; i < end; ++i) origin += advance(i);
   }
   painter_.restore();
@@ -212,6 +217,7 @@ void QPainterSurface::drawText(QStringView text, const QRect& rect, int format) 
                                         : top;
   placeLine(x, y);
   painter_.drawText(QRectF(0, 0, 0, 0), flags, line);
+  countPainted(QRectF(0, 0, width, cellHeight_));
   painter_.restore();
 }
 
@@ -221,15 +227,26 @@ void QPainterSurface::prepareFigure(bool withPen) {
   painter_.setBrush(qbrush_);
 }
 
-QRectF QPainterSurface::reach() const {
+QRectF QPainterSurface::paintable() const {
   bool invertible = false;
   const QTransform toPainter = painter_.combinedTransform().inverted(&invertible);
   const QPaintDevice* device = painter_.device();
   if (!invertible || device == nullptr)
     return QRectF(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
+  return toPainter.mapRect(QRectF(0, 0, device->width(), device->height()));
+}
+
+QRectF QPainterSurface::reach() const {
   const qreal margin = qpen_.widthF() + 2;
-  return toPainter.mapRect(QRectF(0, 0, device->width(), device->height()))
-      .adjusted(-margin, -margin, margin, margin);
+  return paintable().adjusted(-margin, -margin, margin, margin);
+}
+
+void QPainterSurface::countPainted(const QRectF& covered, qreal pixels) const {
+  const QRectF device = paintable();
+  const QRectF seen = covered.normalized() & device;
+  const qreal area = device.width() * device.height();
+  if (seen.isEmpty() || !(area > 0)) return;
+  TKelPage::spendPaintAllowance(std::min(pixels, seen.width() * seen.height()) / area);
 }
 
 void QPainterSurface::moveTo(int x, int y) { position_ = QPoint(x, y); }
@@ -245,6 +262,9 @@ void QPainterSurface::lineTo(int x, int y) {
   const std::optional<QLineF> part = LineWithin(line, near);
   if (!part) return;
   prepareFigure(true);
+  const qreal width = std::max<qreal>(1, qpen_.widthF());
+  countPainted(QRectF(part->p1(), part->p2()).normalized().adjusted(-width, -width, width, width),
+               part->length() * width);
   if (!farBeyond(QRectF(line.p1(), line.p2()).normalized(), near)) {
     painter_.drawLine(line);
     return;
@@ -258,6 +278,7 @@ void QPainterSurface::rectangle(int x1, int y1, int x2, int y2) {
   if (area.isEmpty() || !reach().intersects(area)) return;
   const bool outlined = qpen_.style() != Qt::NoPen;
   prepareFigure(outlined);
+  countPainted(area);
   // An outline runs through the centres of the outermost pixels; a fill alone covers them.
   painter_.drawRect(outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area));
 }
@@ -269,6 +290,13 @@ void QPainterSurface::ellipse(int x1, int y1, int x2, int y2) {
   const bool outlined = qpen_.style() != Qt::NoPen;
   const QRectF box = outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area);
   prepareFigure(outlined);
+  // A fill covers the box; an outline alone about its length (under pi times the two radii)
+  // times its width.
+  const qreal width = outlined ? std::max<qreal>(1, qpen_.widthF()) : 0;
+  countPainted(box.adjusted(-width, -width, width, width),
+               qbrush_.style() != Qt::NoBrush
+                   ? std::numeric_limits<qreal>::infinity()
+                   : std::numbers::pi * (box.width() + box.height()) / 2 * width);
   if (!outlined || !farBeyond(box, near)) {
     painter_.drawEllipse(box);
     return;
@@ -296,6 +324,7 @@ void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
   const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
                                     rect.top() + rect.height());
   if (!reach().intersects(area)) return;
+  countPainted(area);
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Corners given the other way round mirror the picture: the painter turns it over about the
@@ -312,6 +341,7 @@ void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
 
 void QPainterSurface::fillRect(const QRect& rect) {
   if (rect.width() <= 0 || rect.height() <= 0 || qbrush_.style() == Qt::NoBrush) return;
+  countPainted(rect);
   painter_.fillRect(rect, qbrush_);
 }
 

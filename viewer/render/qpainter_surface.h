@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <limits>
 
 #include "drawing_surface.h"
 #include "qt_text_measurer.h"
@@ -47,9 +48,14 @@ class QPainterSurface : public DrawingSurface {
   // font's escapement.
   void placeLine(int x, int y);
   void prepareFigure(bool withPen);
-  // What the painter can paint on, in its own coordinates, grown by the pen's width and a
-  // little more on every side; unbounded when its transform cannot be undone.
+  // The device in the painter's coordinates; unbounded when its transform cannot be undone.
+  QRectF paintable() const;
+  // The device grown by the pen's width and a little more on every side.
   QRectF reach() const;
+  // Counts what a drawing covers of the device, at most `pixels`, against the paint
+  // allowance of the page draw in progress.
+  void countPainted(const QRectF& covered,
+                    qreal pixels = std::numeric_limits<qreal>::infinity()) const;
 
   QPainter& painter_;
   int fontPixelsPerInch_;
