@@ -6,6 +6,9 @@
 #include <numbers>
 
 #include "../render/gui_app.h"
+#include "kel_book.h"
+#include "kel_shapes.h"
+#include "page_raster.h"
 #include "qpainter_surface.h"
 #include "visible_part.h"
 
@@ -100,6 +103,28 @@ TEST(FarFigures, FiguresAwayFromTheSheetDrawNothing) {
       },
       [](QPainter&) {});
   EXPECT_EQ(inked(surface), 0);
+}
+
+TEST(PaintAllowance, PageDrawStopsOnceItHasPaintedSixtyFourSheets) {
+  ensureGuiApp();
+  TKelBook book;
+  TKelPage& page = *book.addPage();
+  // 99 red sheets, then a blue one: each fill covers the whole sheet.
+  for (int i = 0; i < 100; ++i) {
+    auto sheet = std::make_unique<TKelLine>(&page);
+    sheet->setStyle(QStringLiteral("B"));
+    sheet->setWidth(210);
+    sheet->setHeight(297);
+    sheet->Brush().color = i < 99 ? rgbColor(255, 0, 0) : rgbColor(0, 0, 255);
+    page.add(std::move(sheet));
+  }
+  EXPECT_EQ(renderPage(book, 0, 20, 20, 100, 20).pixel(50, 50), qRgb(255, 0, 0));
+  // Outside a page draw nothing is counted: the objects drawn one by one end in blue.
+  QImage image = blank();
+  QPainter painter(&image);
+  QPainterSurface surface(painter, 96);
+  for (const auto& object : page.Items()) object->Draw(surface, 20, 20, 100, 0, 0);
+  EXPECT_EQ(image.pixel(50, 50), qRgb(0, 0, 255));
 }
 
 }  // namespace

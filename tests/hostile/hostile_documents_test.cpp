@@ -198,6 +198,14 @@ const Hostile kHostile[] = {
               return "<jpeg name=\"p\">" + encodeJpeg(pixels, 50).toBase64() + "</jpeg>";
             }),
      Outcome::Drawn},
+    {"frame-fan-out-of-a-page-sized-picture",
+     fanOut("<drawjpeg name=\"p\" x=\"0\" y=\"0\" width=\"210\" height=\"297\"/>",
+            [] { return "<jpeg name=\"p\">" + test::pictureBase64(64, 64).toUtf8() + "</jpeg>"; }),
+     Outcome::Drawn},
+    {"frame-fan-out-of-page-sized-fills",
+     fanOut("<rect x=\"0\" y=\"0\" width=\"210\" height=\"297\" fillstyle=\"7\"/><ellipse "
+            "x=\"0\" y=\"0\" width=\"210\" height=\"297\" weight=\"100\"/>"),
+     Outcome::Drawn},
     {"100000-pages",
      [](const DocumentDir&) {
        return "<keldoc>" +
