@@ -38,7 +38,7 @@ struct Decoding {
   QString failure;
 };
 
-bool decodeInto(Decoding& d, const QByteArray& bytes) {
+bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
   d.cinfo.err = installJpegErrorManager(d.err);
   d.err.base.emit_message = onMessage;
   if (setjmp(d.err.jump)) {
@@ -51,11 +51,11 @@ bool decodeInto(Decoding& d, const QByteArray& bytes) {
   jpeg_read_header(&d.cinfo, TRUE);
 
   const qint64 pixels = qint64(d.cinfo.image_width) * d.cinfo.image_height;
-  if (pixels > kMaxJpegPixels) {
+  if (pixels > maxPixels) {
     d.failure = QStringLiteral("the picture is %1 x %2 pixels, more than the %3 pixels allowed")
                     .arg(d.cinfo.image_width)
                     .arg(d.cinfo.image_height)
-                    .arg(kMaxJpegPixels);
+                    .arg(maxPixels);
     return false;
   }
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
@@ -84,10 +84,10 @@ bool decodeInto(Decoding& d, const QByteArray& bytes) {
 
 }  // namespace
 
-QImage decodeJpeg(const QByteArray& bytes) {
+QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels) {
   if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
   Decoding d;
-  const bool ok = decodeInto(d, bytes);
+  const bool ok = decodeInto(d, bytes, maxPixels);
   jpeg_destroy_decompress(&d.cinfo);
   if (!ok) throw Error(d.failure);
   return std::move(d.image);

@@ -11,9 +11,9 @@ inline constexpr qint64 kMaxJpegPixels = qint64(1) << 28;
 
 // Decodes a complete JPEG file at full size into an RGB888 image (Grayscale8
 // for grey-scale pictures). Throws keldoc::Error with libjpeg's own wording
-// for data that is not a JPEG, a truncated or corrupt stream, an oversized
-// picture or a failed allocation. Warnings about data that still decodes are
-// not errors.
-QImage decodeJpeg(const QByteArray& bytes);
+// for data that is not a JPEG, a truncated or corrupt stream, a picture of
+// more than maxPixels pixels or a failed allocation. Warnings about data that
+// still decodes are not errors.
+QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels = kMaxJpegPixels);
 
 }  // namespace keldoc

@@ -28,4 +28,13 @@ inline QByteArray documentWithPicture(const QByteArray& jpeg) {
          "</jpeg><page><drawjpeg name=\"p\" x=\"10\" y=\"10\" width=\"50\"/></page></keldoc>";
 }
 
+// A real picture of 2000 x 2000 pixels, then one whose header declares 16383 x 16383: a size
+// one picture may have, but more than the document's pictures have left.
+inline QByteArray documentBeyondItsPicturePixels() {
+  QImage pixels(2000, 2000, QImage::Format_RGB888);
+  pixels.fill(Qt::darkYellow);
+  return "<keldoc><jpeg name=\"a\">" + encodeJpeg(pixels, 50).toBase64() +
+         "</jpeg><jpeg name=\"b\">" + jpegDeclaring(16383, 16383).toBase64() + "</jpeg></keldoc>";
+}
+
 }  // namespace keldoc::test

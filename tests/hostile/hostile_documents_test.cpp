@@ -156,6 +156,10 @@ const Hostile kHostile[] = {
        return test::documentWithPicture(test::jpegDeclaring(65000, 65000));
      },
      Outcome::Error, "65000 x 65000 pixels"},
+    {"pictures-beyond-the-document-allowance",
+     [](const DocumentDir&) { return test::documentBeyondItsPicturePixels(); }, Outcome::Error,
+     ":1: <jpeg> picture \"b\" cannot be decoded: the picture is 16383 x 16383 pixels, more "
+     "than the 264435456 pixels allowed"},
     {"truncated-picture",
      [](const DocumentDir&) {
        QImage pixels(64, 64, QImage::Format_RGB888);

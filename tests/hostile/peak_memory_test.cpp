@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "../render/gui_app.h"
@@ -44,20 +45,23 @@ long peakGrowthKiB(const std::function<void()>& action) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
 }
 
-TEST(PeakMemory, PictureDeclaringHugeSizeIsRefusedBeforeAllocating) {
+TEST(PeakMemory, PicturesDeclaringHugeSizesAreRefusedBeforeAllocating) {
   test::DocumentDir dir;
-  const QString path = dir.write(QStringLiteral("huge.keldoc"),
-                                 test::documentWithPicture(test::jpegDeclaring(65000, 65000)));
-  const long growth = peakGrowthKiB([&] {
-    ViewerState state;
-    try {
-      LoadDocument(path, state, RegionalSettings::japanese());
-    } catch (const Error&) {
-    }
-  });
-  ASSERT_GE(growth, 0);
-  RecordProperty("peak_growth_kib", std::to_string(growth));
-  EXPECT_LT(growth, 100 * 1024);
+  const QByteArray documents[] = {test::documentWithPicture(test::jpegDeclaring(65000, 65000)),
+                                  test::documentBeyondItsPicturePixels()};
+  for (const QByteArray& document : documents) {
+    const QString path = dir.write(QStringLiteral("huge.keldoc"), document);
+    const long growth = peakGrowthKiB([&] {
+      ViewerState state;
+      try {
+        LoadDocument(path, state, RegionalSettings::japanese());
+      } catch (const Error&) {
+      }
+    });
+    ASSERT_GE(growth, 0);
+    std::printf("peak memory growth: %ld KiB\n", growth);
+    EXPECT_LT(growth, 100 * 1024);
+  }
 }
 
 TEST(PeakMemory, WrappedTextsInManyFacesOnOnePage) {
@@ -79,7 +83,7 @@ TEST(PeakMemory, WrappedTextsInManyFacesOnOnePage) {
     renderPage(*state.CurrentBook, 0, 96, 96, 100, 96);
   });
   ASSERT_GE(growth, 0);
-  RecordProperty("peak_growth_kib", std::to_string(growth));
+  std::printf("peak memory growth: %ld KiB\n", growth);
   EXPECT_LT(growth, 100 * 1024);
 }
 

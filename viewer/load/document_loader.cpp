@@ -6,6 +6,7 @@
 #include "attribute_value.h"
 #include "document_file.h"
 #include "error.h"
+#include "jpeg_decoder.h"
 #include "kel_object_factory.h"
 #include "xml_document.h"
 
@@ -57,7 +58,14 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
   }
 }
 
-void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional) {
+// The pictures of one document hold at most as many pixels together as the largest single
+// picture may: a document of a few large pictures must not take all the memory there is.
+constexpr qint64 kMaxDocumentPixels = kMaxJpegPixels;
+
+// Reads a jpeg element into image, which may hold at most pixelsLeft pixels; takes its pixels
+// from pixelsLeft.
+void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional,
+                 qint64& pixelsLeft) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string& name = attribute.name;
@@ -75,10 +83,11 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
   }
   const QString content = node.text();
   try {
-    image.setImage(content);
+    image.setImage(content, pixelsLeft);
   } catch (const Error& e) {
     throw Error(node.location() + QLatin1Char(' ') + e.message());
   }
+  pixelsLeft -= qint64(image.bitmap().width()) * image.bitmap().height();
 }
 
 void readObjects(const XmlNode& node, TKelPage& pg, const TKelBook& book,
@@ -127,11 +136,12 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   readRootAttributes(root, state, book, regional);
   letEventsThrough();
 
+  qint64 pixelsLeft = kMaxDocumentPixels;
   for (const XmlNode& child : root.children()) {
     letEventsThrough();
     const std::string name = child.name();
     if (name == "jpeg") {
-      readPicture(child, *book.addImage(), regional);
+      readPicture(child, *book.addImage(), regional, pixelsLeft);
     } else if (name == "frame") {
       readFrame(child, *book.addFrame(), book, regional);
     } else if (name == "page") {

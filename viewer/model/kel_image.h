@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include "jpeg_decoder.h"
 #include "kel_object.h"
 
 namespace keldoc {
@@ -18,8 +19,9 @@ class TKelImage : public TVKelDocC {
 
   // Decodes the base64 text of a JPEG file. White space anywhere is ignored
   // and so is every character outside the base64 alphabet. Throws
-  // keldoc::Error naming the picture when the bytes are no usable JPEG.
-  void setImage(const QString& st);
+  // keldoc::Error naming the picture when the bytes are no usable JPEG or
+  // hold more than maxPixels pixels.
+  void setImage(const QString& st, qint64 maxPixels = kMaxJpegPixels);
 
   TKelBook* book() const { return FBook; }
   double width() const { return fwidth; }
