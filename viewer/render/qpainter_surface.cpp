@@ -110,6 +110,14 @@ QPen penAfter(const QPen& pen, qreal length) {
   return moved;
 }
 
+// The share of the device's area that a drawing covers, counting at most `pixels`.
+double shareOfDevice(const QRectF& device, const QRectF& covered, qreal pixels) {
+  const QRectF seen = covered.normalized() & device;
+  const qreal area = device.width() * device.height();
+  if (seen.isEmpty() || !(area > 0)) return 0;
+  return std::min(pixels, seen.width() * seen.height()) / area;
+}
+
 // The area between two corners, right and bottom excluded, whichever way round they come.
 QRect betweenCorners(int x1, int y1, int x2, int y2) {
   return QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
@@ -179,6 +187,8 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
   placeLine(x, y);
   painter_.setFont(qfont_);
   painter_.setPen(color);
+  // The device in the line's coordinates, for counting each character's cell.
+  const QRectF device = paintable();
   const auto advance = [&](qsizetype i) { return i < qsizetype(dx.size()) ? dx[i] : 0; };
   std::int64_t origin = 0;
   for (qsizetype i = 0; i < text.size();) {
@@ -190,7 +200,8 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
     if (!outside(origin)) {
       if (TKelPage::paintAllowanceSpent()) break;
       painter_.drawText(QPointF(qreal(origin), ascent_), text.mid(i, units).toString());
-      countPainted(QRectF(qreal(origin), 0, cellHeight_, cellHeight_));
+      const QRectF cell(qreal(origin), 0, cellHeight_, cellHeight_);
+      TKelPage::spendPaintAllowance(shareOfDevice(device, cell, cellHeight_ * cellHeight_));
     }
     for (qsizetype end = i + units; i < end; ++i) origin += advance(i);
   }
@@ -242,11 +253,7 @@ QRectF QPainterSurface::reach() const {
 }
 
 void QPainterSurface::countPainted(const QRectF& covered, qreal pixels) const {
-  const QRectF device = paintable();
-  const QRectF seen = covered.normalized() & device;
-  const qreal area = device.width() * device.height();
-  if (seen.isEmpty() || !(area > 0)) return;
-  TKelPage::spendPaintAllowance(std::min(pixels, seen.width() * seen.height()) / area);
+  TKelPage::spendPaintAllowance(shareOfDevice(paintable(), covered, pixels));
 }
 
 void QPainterSurface::moveTo(int x, int y) { position_ = QPoint(x, y); }

@@ -129,6 +129,8 @@ LaidOutLine LayoutLine(QStringView text, TextMeasurer& measurer, const SurfaceFo
   // Sized to the line, not to the text: a long paragraph is laid out line after line.
   std::vector<double> width;
   std::vector<bool> breakAfter;
+  width.reserve(std::size_t(std::min<qsizetype>(len, 256)));
+  breakAfter.reserve(width.capacity());
   const int overhang = measurer.referenceOverhang(font);
   const double avail = boxTwips * kReferenceEm / twips;
 
