@@ -62,19 +62,9 @@ QByteArray page(const QByteArray& objects) {
   return "<keldoc><page>" + objects + "</page></keldoc>";
 }
 
-// A file beside the document that holds the secret.
-QString secretFile(const DocumentDir& dir, const QString& name, const QByteArray& content) {
-  return dir.write(name, content);
-}
-
 void secretNeverRead(const Loaded& loaded, const QString&) {
   EXPECT_FALSE(loaded.calls.join('\n').contains(QString::fromLatin1(kSecret)));
   EXPECT_FALSE(loaded.state.title.contains(QString::fromLatin1(kSecret)));
-}
-
-void pagesAre(int count, const Loaded& loaded) {
-  ASSERT_TRUE(loaded.state.CurrentBook);
-  EXPECT_EQ(loaded.state.CurrentBook->count(), count);
 }
 
 // Code units of the text lines drawn, as recorded: text X,Y clip=(...) "line" dx=...
@@ -131,16 +121,16 @@ const Hostile kHostile[] = {
     {"entity-expansion", file("entity-expansion.keldoc"), Outcome::Error, "entity"},
     {"external-entity",
      [](const DocumentDir& dir) {
-       const QString secret = secretFile(dir, "entity.txt", kSecret);
+       const QString secret = dir.write("entity.txt", kSecret);
        return "<!DOCTYPE keldoc [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() +
               "\">]><keldoc title=\"t\"><page><text x=\"1\" y=\"1\">&x;</text></page></keldoc>";
      },
      Outcome::Drawn, "", secretNeverRead},
     {"external-dtd",
      [](const DocumentDir& dir) {
-       const QString dtd = secretFile(
-           dir, "secret.dtd",
-           "<!ENTITY x \"" + kSecret + "\"><!ATTLIST keldoc title CDATA \"" + kSecret + "\">");
+       const QString dtd =
+           dir.write("secret.dtd", "<!ENTITY x \"" + kSecret +
+                                       "\"><!ATTLIST keldoc title CDATA \"" + kSecret + "\">");
        return "<!DOCTYPE keldoc SYSTEM \"" + dtd.toUtf8() +
               "\"><keldoc><page><text x=\"1\" y=\"1\">a</text></page></keldoc>";
      },
@@ -216,7 +206,11 @@ const Hostile kHostile[] = {
               QByteArray("<page><text x=\"1\" y=\"1\">{page}</text></page>").repeated(100000) +
               "</keldoc>";
      },
-     Outcome::Drawn, "", [](const Loaded& loaded, const QString&) { pagesAre(100000, loaded); }},
+     Outcome::Drawn, "",
+     [](const Loaded& loaded, const QString&) {
+       ASSERT_TRUE(loaded.state.CurrentBook);
+       EXPECT_EQ(loaded.state.CurrentBook->count(), 100000);
+     }},
     {"10MB-wrapped-text",
      [](const DocumentDir&) {
        return page("<text x=\"10\" y=\"10\" width=\"100\" height=\"100\" wrap=\"1\">" +
