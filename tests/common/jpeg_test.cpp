@@ -3,6 +3,7 @@
 #include "error.h"
 #include "jpeg_decoder.h"
 #include "jpeg_encoder.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {
@@ -41,12 +42,7 @@ TEST(Jpeg, RoundTripKeepsSizeAndColours) {
 }
 
 TEST(Jpeg, GreyAndPalettePicturesEncodeAsThreeComponents) {
-  QImage grey(16, 16, QImage::Format_Grayscale8);
-  grey.fill(128);
-  QImage palette(16, 16, QImage::Format_Indexed8);
-  palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
-  palette.fill(1);
-  for (const QImage& source : {grey, palette}) {
+  for (const QImage& source : test::eightBitPictures(16, 16)) {
     const QByteArray bytes = encodeJpeg(source, 80);
     // SOF0 carries the component count right after the dimensions.
     const qsizetype sof = bytes.indexOf("\xFF\xC0");

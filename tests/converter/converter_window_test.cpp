@@ -213,12 +213,7 @@ TEST_F(ConverterWindow, SaveErrorsReachTheErrorBox) {
 }
 
 TEST_F(ConverterWindow, GreyAndPaletteBitmapsGiveColourJpegs) {
-  QImage grey(16, 12, QImage::Format_Grayscale8);
-  grey.fill(90);
-  QImage palette(16, 12, QImage::Format_Indexed8);
-  palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
-  palette.fill(1);
-  for (const QImage& source : {grey, palette}) {
+  for (const QImage& source : test::eightBitPictures(16, 12)) {
     open(writeBitmap(QStringLiteral("source.bmp"), source));
     EXPECT_EQ(form_.Image1->picture().depth(), 8) << "kept the bitmap's own pixel format";
     save(path(QStringLiteral("out.keldoc")));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <ostream>
 
@@ -30,6 +31,17 @@ inline QString pictureBase64(int width, int height, QColor color = QColor(0, 160
   QImage image(width, height, QImage::Format_RGB888);
   image.fill(color);
   return encodeBase64(encodeJpeg(image, 90));
+}
+
+// A grey-scale and a palette picture: the 8-bit sources that must still give
+// three-component JPEGs.
+inline std::array<QImage, 2> eightBitPictures(int width, int height) {
+  QImage grey(width, height, QImage::Format_Grayscale8);
+  grey.fill(90);
+  QImage palette(width, height, QImage::Format_Indexed8);
+  palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+  palette.fill(1);
+  return {grey, palette};
 }
 
 // A temporary folder that documents are written into.
