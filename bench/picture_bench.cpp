@@ -62,7 +62,7 @@ void BM_PlainLibjpegDecode(benchmark::State& state) {
 BENCHMARK(BM_PlainLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SetImage(benchmark::State& state) {
-  const QString text = keldoc::encodeBase64(photoJpeg());
+  const QByteArray text = keldoc::encodeBase64(photoJpeg()).toLatin1();
   for (auto _ : state) {
     keldoc::TKelBook book;
     keldoc::TKelImage* image = book.addImage();

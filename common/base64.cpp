@@ -7,8 +7,8 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<signed char, 128> makeDecodeTable() {
-  std::array<signed char, 128> table{};
+constexpr std::array<signed char, 256> makeDecodeTable() {
+  std::array<signed char, 256> table{};
   table.fill(-1);
   for (int i = 0; i < 64; ++i)
     table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
@@ -18,14 +18,13 @@ constexpr auto kDecode = makeDecodeTable();
 
 }  // namespace
 
-QByteArray decodeBase64Lenient(QStringView text) {
+QByteArray decodeBase64Lenient(QByteArrayView text) {
   QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
   char* dst = out.data();
   quint32 bits = 0;
   int bitCount = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const int value = u < 128 ? kDecode[u] : -1;
+  for (const char c : text) {
+    const int value = kDecode[static_cast<unsigned char>(c)];
     if (value < 0) continue;
     bits = (bits << 6) | static_cast<quint32>(value);
     bitCount += 6;

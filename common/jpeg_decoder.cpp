@@ -31,6 +31,13 @@ void convertCmykRow(const JSAMPLE* cmyk, uchar* rgb, JDIMENSION width, bool inve
 // Everything that survives a longjmp lives in this struct, outside the
 // function that calls setjmp.
 struct Decoding {
+  Decoding() {
+    cinfo.err = installJpegErrorManager(err);
+    err.base.emit_message = onMessage;
+  }
+  Decoding(const Decoding&) = delete;
+  Decoding& operator=(const Decoding&) = delete;
+
   jpeg_decompress_struct cinfo{};
   JpegErrorManager err{};
   QImage image;
@@ -38,17 +45,20 @@ struct Decoding {
   QString failure;
 };
 
-bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
-  d.cinfo.err = installJpegErrorManager(d.err);
-  d.err.base.emit_message = onMessage;
-  if (setjmp(d.err.jump)) {
-    d.failure = QString::fromLocal8Bit(d.err.message);
-    return false;
-  }
+// Only for the two functions below, each of which calls setjmp first.
+void startReading(Decoding& d, const QByteArray& bytes) {
   jpeg_create_decompress(&d.cinfo);
   jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&d.cinfo, TRUE);
+}
+
+bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
+  if (setjmp(d.err.jump)) {
+    d.failure = QString::fromLocal8Bit(d.err.message);
+    return false;
+  }
+  startReading(d, bytes);
 
   const qint64 pixels = qint64(d.cinfo.image_width) * d.cinfo.image_height;
   if (pixels > maxPixels) {
@@ -82,6 +92,12 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
   return true;
 }
 
+bool readHeaderInto(Decoding& d, const QByteArray& bytes) {
+  if (setjmp(d.err.jump)) return false;
+  startReading(d, bytes);
+  return true;
+}
+
 }  // namespace
 
 QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels) {
@@ -91,6 +107,16 @@ QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels) {
   jpeg_destroy_decompress(&d.cinfo);
   if (!ok) throw Error(d.failure);
   return std::move(d.image);
+}
+
+QSize jpegPixelSize(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  Decoding d;
+  QSize size;
+  if (readHeaderInto(d, bytes))
+    size = QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));
+  jpeg_destroy_decompress(&d.cinfo);
+  return size;
 }
 
 }  // namespace keldoc

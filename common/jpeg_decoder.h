@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace keldoc {
 
@@ -15,5 +16,9 @@ inline constexpr qint64 kMaxJpegPixels = qint64(1) << 28;
 // more than maxPixels pixels or a failed allocation. Warnings about data that
 // still decodes are not errors.
 QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels = kMaxJpegPixels);
+
+// The pixel size a JPEG file declares in its header, read without decoding
+// any pixel; an empty size when the header cannot be read.
+QSize jpegPixelSize(const QByteArray& bytes);
 
 }  // namespace keldoc

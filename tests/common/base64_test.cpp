@@ -30,13 +30,13 @@ TEST(Base64, DecodingSkipsEverythingOutsideTheAlphabet) {
       {"", ""},
       {"é日本", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(decodeBase64Lenient(QString::fromUtf8(c.text)), c.bytes) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(decodeBase64Lenient(c.text), c.bytes) << c.text;
 }
 
 TEST(Base64, RoundTripsEveryByteValue) {
   QByteArray all;
   for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
-  EXPECT_EQ(decodeBase64Lenient(encodeBase64(all)), all);
+  EXPECT_EQ(decodeBase64Lenient(encodeBase64(all).toLatin1()), all);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ int jpegComponents(const QByteArray& jpeg) {
 QByteArray embeddedJpeg(const QString& documentPath) {
   QFile file(documentPath);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(file.readAll());
-  const qsizetype start = text.indexOf(QLatin1Char('>'), text.indexOf(QStringLiteral("<jpeg"))) + 1;
-  return decodeBase64Lenient(QStringView(text).mid(start, text.indexOf(u"</jpeg>") - start));
+  const QByteArray text = file.readAll();
+  const qsizetype start = text.indexOf('>', text.indexOf("<jpeg")) + 1;
+  return decodeBase64Lenient(QByteArrayView(text).sliced(start, text.indexOf("</jpeg>") - start));
 }
 
 class ConverterWindow : public ::testing::Test {

@@ -378,6 +378,41 @@ TEST_F(LoadDocumentTest, ErrorsKeepThePartialBookAndSkipTheFinalSteps) {
   }
 }
 
+// Pictures are decoded ahead of the pages, yet the first broken one stops the
+// load where it stands, whichever step finds the fault.
+TEST_F(LoadDocumentTest, PicturesFailInDocumentOrder) {
+  const auto jpeg = [](const char* name, const QString& base64) {
+    return "<jpeg name=\"" + QByteArray(name) + "\">" + base64.toLatin1() + "</jpeg>\n";
+  };
+  const QString good = test::pictureBase64(48, 32);
+  const QString truncated = good.left(good.size() * 2 / 3);  // the header reads, the body ends early
+  const QString headerless = QStringLiteral("bm90IGEganBlZw==");
+  struct Case {
+    QByteArray content;
+    QString message;
+    int decoded;
+  };
+  const Case cases[] = {
+      {jpeg("a", good) + jpeg("b", good) + "<page/>" + jpeg("c", truncated) + jpeg("d", good) +
+           jpeg("e", headerless),
+       "bad.keldoc:5: <jpeg> picture \"c\" cannot be decoded: ", 2},
+      {jpeg("a", good) + jpeg("b", headerless) + jpeg("c", truncated) + jpeg("d", good),
+       "bad.keldoc:4: <jpeg> picture \"b\" cannot be decoded: ", 1},
+      {jpeg("a", good) + "<page><line x=\"?\"/></page>" + jpeg("b", truncated),
+       "bad.keldoc:4: <line> attribute \"x\"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    state = ViewerState();
+    const QString message = loadError(dir.write("bad.keldoc", keldoc("", "\n" + c.content)));
+    EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    const auto& images = state.CurrentBook->images();
+    ASSERT_GE(images.size(), size_t(c.decoded));
+    for (size_t i = 0; i < images.size(); ++i)
+      EXPECT_EQ(images[i]->bitmap().size(), i < size_t(c.decoded) ? QSize(48, 32) : QSize(0, 0)) << i;
+  }
+}
+
 TEST_F(LoadDocumentTest, ErrorStateHoldsWhatTheRootAttributesSetSoFar) {
   const QString path = dir.write(
       "partial.keldoc", keldoc("page=\"4\" cansave=\"3\" delete=\"1\" title=\"  \" papersize=\"x\" "

@@ -24,7 +24,7 @@ QString sliced(const QString& text) {
 
 QString errorOf(TKelImage& image, const QString& text) {
   try {
-    image.setImage(text);
+    image.setImage(text.toUtf8());
   } catch (const Error& e) {
     return e.message();
   }
@@ -36,8 +36,8 @@ TEST(Picture, DecodesSlicedBase64AtFullSize) {
   TKelImage* oneLine = book.addImage();
   TKelImage* slicedLines = book.addImage();
   const QString text = pictureText(300, 200);
-  oneLine->setImage(text);
-  slicedLines->setImage(sliced(text));
+  oneLine->setImage(text.toLatin1());
+  slicedLines->setImage(sliced(text).toLatin1());
   EXPECT_EQ(oneLine->bitmap().size(), QSize(300, 200));
   EXPECT_EQ(oneLine->bitmap(), slicedLines->bitmap());
   EXPECT_NEAR(oneLine->bitmap().pixelColor(150, 100).green(), 160, 4);

@@ -17,7 +17,7 @@ class Pictures : public ::testing::Test {
     pixels.fill(Qt::gray);
     TKelImage* picture = book.addImage();
     picture->setName(name);
-    picture->setImage(encodeBase64(encodeJpeg(pixels, 75)));
+    picture->setImage(encodeBase64(encodeJpeg(pixels, 75)).toLatin1());
     return picture;
   }
 

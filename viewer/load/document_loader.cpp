@@ -1,6 +1,8 @@
 #include "document_loader.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "attribute_value.h"
@@ -8,6 +10,7 @@
 #include "error.h"
 #include "jpeg_decoder.h"
 #include "kel_object_factory.h"
+#include "picture_prefetch.h"
 #include "xml_document.h"
 
 namespace keldoc {
@@ -63,9 +66,9 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
 constexpr qint64 kMaxDocumentPixels = kMaxJpegPixels;
 
 // Reads a jpeg element into image, which may hold at most pixelsLeft pixels; takes its pixels
-// from pixelsLeft.
+// from pixelsLeft. The pixels come from prefetched when it has them.
 void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional,
-                 qint64& pixelsLeft) {
+                 std::optional<DecodedPicture> prefetched, qint64& pixelsLeft) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string& name = attribute.name;
@@ -81,9 +84,12 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
       image.setName(value.text());
     }
   }
-  const QString content = node.text();
+  const QByteArrayView text = prefetched ? QByteArrayView() : node.textUtf8();
   try {
-    image.setImage(content, pixelsLeft);
+    if (prefetched)
+      image.setDecoded(std::move(*prefetched));
+    else
+      image.setImage(text, pixelsLeft);
   } catch (const Error& e) {
     throw Error(node.location() + QLatin1Char(' ') + e.message());
   }
@@ -136,12 +142,18 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   readRootAttributes(root, state, book, regional);
   letEventsThrough();
 
+  const std::vector<XmlNode> children = root.children();
+  std::vector<XmlNode> pictures;
+  std::copy_if(children.begin(), children.end(), std::back_inserter(pictures),
+               [](const XmlNode& child) { return child.name() == "jpeg"; });
+  PicturePrefetch prefetch(pictures, kMaxDocumentPixels);
+  std::size_t pictureIndex = 0;
   qint64 pixelsLeft = kMaxDocumentPixels;
-  for (const XmlNode& child : root.children()) {
+  for (const XmlNode& child : children) {
     letEventsThrough();
     const std::string name = child.name();
     if (name == "jpeg") {
-      readPicture(child, *book.addImage(), regional, pixelsLeft);
+      readPicture(child, *book.addImage(), regional, prefetch.take(pictureIndex++), pixelsLeft);
     } else if (name == "frame") {
       readFrame(child, *book.addFrame(), book, regional);
     } else if (name == "page") {

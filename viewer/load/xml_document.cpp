@@ -189,7 +189,9 @@ std::vector<XmlNode> XmlNode::children() const {
   return result;
 }
 
-QString XmlNode::text() const {
+QString XmlNode::text() const { return QString::fromUtf8(textUtf8()); }
+
+QByteArrayView XmlNode::textUtf8() const {
   const xmlNode* run = nullptr;
   for (const xmlNode* c = node_->children; c != nullptr; c = c->next) {
     const bool isRun = c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE;
@@ -204,7 +206,7 @@ QString XmlNode::text() const {
                     .arg(where)
                     .arg(QString::fromStdString(name()), describeIntruder(c)));
   }
-  return run != nullptr ? fromXml(run->content) : QString();
+  return run != nullptr ? QByteArrayView(reinterpret_cast<const char*>(run->content)) : QByteArrayView();
 }
 
 void XmlDocument::Free::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }

@@ -36,6 +36,8 @@ class XmlNode {
   // The content when it is empty, one text run or one CDATA section. Throws
   // keldoc::Error naming the element and what else it holds.
   QString text() const;
+  // The same content as UTF-8, read in place: valid as long as the document.
+  QByteArrayView textUtf8() const;
 
  private:
   _xmlNode* node_;

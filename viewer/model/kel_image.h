@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
+#include "embedded_picture.h"
 #include "jpeg_decoder.h"
 #include "kel_object.h"
 
@@ -17,11 +19,13 @@ class TKelImage : public TVKelDocC {
   explicit TKelImage(TKelBook* book) : TVKelDocC(nullptr), FBook(book) {}
   void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
 
-  // Decodes the base64 text of a JPEG file. White space anywhere is ignored
-  // and so is every character outside the base64 alphabet. Throws
+  // Decodes the base64 text (UTF-8) of a JPEG file. White space anywhere is
+  // ignored and so is every character outside the base64 alphabet. Throws
   // keldoc::Error naming the picture when the bytes are no usable JPEG or
   // hold more than maxPixels pixels.
-  void setImage(const QString& st, qint64 maxPixels = kMaxJpegPixels);
+  void setImage(QByteArrayView st, qint64 maxPixels = kMaxJpegPixels);
+  // Takes a picture decoded elsewhere, failing as setImage does.
+  void setDecoded(DecodedPicture picture);
 
   TKelBook* book() const { return FBook; }
   double width() const { return fwidth; }
