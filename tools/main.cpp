@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 #include "error.h"
 #include "font_substitutions.h"
@@ -28,48 +30,69 @@ constexpr char kUsage[] =
 
 void printLine(FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", qPrintable(text)); }
 
+using Runner = int (*)(const QStringList&);
+
+struct Command {
+  const char* name;
+  Runner run;
+  bool draws;  // drawing needs fonts, hence a GUI application; the others start faster without
+};
+
+constexpr Command kCommands[] = {
+    {"info", keldoc::runInfo, false},          {"render", keldoc::runRender, true},
+    {"pdf", keldoc::runPdf, true},             {"convert", keldoc::runConvert, false},
+    {"thumbnail", keldoc::runThumbnail, true},
+};
+
+const Command* findCommand(const QString& name) {
+  for (const Command& command : kCommands)
+    if (name == QLatin1String(command.name)) return &command;
+  return nullptr;
+}
+
+std::unique_ptr<QCoreApplication> startApplication(int& argc, char** argv) {
+  const Command* command = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+  if (command == nullptr || !command->draws) return std::make_unique<QCoreApplication>(argc, argv);
+  // Fonts need a platform; a server has no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  auto app = std::make_unique<QGuiApplication>(argc, argv);
+  keldoc::installFontSubstitutions();
+  return app;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Fonts need a platform; a server has no display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName(QStringLiteral("keldoc-tool"));
-  QGuiApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
-  keldoc::installFontSubstitutions();
+  const std::unique_ptr<QCoreApplication> app = startApplication(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("keldoc-tool"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
 
-  QStringList args = app.arguments().mid(1);
+  QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) {
     std::fputs("keldoc-tool: no command given (see keldoc-tool --help)\n", stderr);
     return keldoc::kExitUsage;
   }
-  const QString command = args.takeFirst();
-  if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+  const QString name = args.takeFirst();
+  if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
     std::fputs(kUsage, stdout);
     return keldoc::kExitOk;
   }
-  if (command == QLatin1String("--version")) {
+  if (name == QLatin1String("--version")) {
     printLine(stdout, QStringLiteral("keldoc-tool ") + QStringLiteral(KELDOC_VERSION));
     return keldoc::kExitOk;
   }
-
-  using Runner = int (*)(const QStringList&);
-  const std::pair<const char*, Runner> commands[] = {
-      {"info", keldoc::runInfo},   {"render", keldoc::runRender},   {"pdf", keldoc::runPdf},
-      {"convert", keldoc::runConvert}, {"thumbnail", keldoc::runThumbnail},
-  };
-  for (const auto& [name, run] : commands) {
-    if (command != QLatin1String(name)) continue;
-    try {
-      return run(args);
-    } catch (const keldoc::UsageError& e) {
-      printLine(stderr, QStringLiteral("keldoc-tool %1: %2").arg(command, e.reason));
-      return keldoc::kExitUsage;
-    } catch (const keldoc::Error& e) {
-      printLine(stderr, QStringLiteral("keldoc-tool %1: %2").arg(command, e.message()));
-      return keldoc::kExitFailure;
-    }
+  const Command* command = findCommand(name);
+  if (command == nullptr) {
+    printLine(stderr, QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)").arg(name));
+    return keldoc::kExitUsage;
   }
-  printLine(stderr, QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)").arg(command));
-  return keldoc::kExitUsage;
+  try {
+    return command->run(args);
+  } catch (const keldoc::UsageError& e) {
+    printLine(stderr, QStringLiteral("keldoc-tool %1: %2").arg(name, e.reason));
+    return keldoc::kExitUsage;
+  } catch (const keldoc::Error& e) {
+    printLine(stderr, QStringLiteral("keldoc-tool %1: %2").arg(name, e.message()));
+    return keldoc::kExitFailure;
+  }
 }

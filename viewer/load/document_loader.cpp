@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "attribute_value.h"
+#include "base64.h"
 #include "document_file.h"
 #include "error.h"
 #include "jpeg_decoder.h"
@@ -68,7 +69,7 @@ constexpr qint64 kMaxDocumentPixels = kMaxJpegPixels;
 // Reads a jpeg element into image, which may hold at most pixelsLeft pixels; takes its pixels
 // from pixelsLeft. The pixels come from prefetched when it has them.
 void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional,
-                 std::optional<DecodedPicture> prefetched, qint64& pixelsLeft) {
+                 std::optional<DecodedPicture>&& prefetched, qint64& pixelsLeft) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string& name = attribute.name;
@@ -84,12 +85,11 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
       image.setName(value.text());
     }
   }
-  const QByteArrayView text = prefetched ? QByteArrayView() : node.textUtf8();
+  // Outside the try: an element holding more than text is named by its own error.
+  DecodedPicture picture = prefetched ? std::move(*prefetched)
+                                      : decodeEmbeddedJpeg(decodeBase64Lenient(node.textUtf8()), pixelsLeft);
   try {
-    if (prefetched)
-      image.setDecoded(std::move(*prefetched));
-    else
-      image.setImage(text, pixelsLeft);
+    image.setDecoded(std::move(picture));
   } catch (const Error& e) {
     throw Error(node.location() + QLatin1Char(' ') + e.message());
   }
