@@ -34,7 +34,8 @@ enum class DeleteRequest { Honour, Ignore };
 // before each top-level element, at the end); a load asked for from there is
 // refused with an error. Throws keldoc::Error naming file, line, element and
 // attribute; an error after the root check leaves the partly built book in
-// state.
+// state. Pictures are decoded on worker threads while the pages are read; their
+// results and errors still arrive in document order.
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump = {},
                          DeleteRequest deleteRequest = DeleteRequest::Honour);
