@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base64.h"
 #include "error.h"
 #include "jpeg_decoder.h"
 
@@ -16,6 +17,10 @@ DecodedPicture decodeEmbeddedJpeg(const QByteArray& jpeg, qint64 maxPixels) {
   } catch (const std::bad_alloc&) {
     return {{}, QStringLiteral("cannot be decoded: there is not enough memory")};
   }
+}
+
+DecodedPicture decodeEmbeddedPicture(QByteArrayView base64, qint64 maxPixels) {
+  return decodeEmbeddedJpeg(decodeBase64Lenient(base64), maxPixels);
 }
 
 }  // namespace keldoc

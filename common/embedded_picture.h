@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -16,5 +17,7 @@ struct DecodedPicture {
 // Decodes the JPEG bytes of an embedded picture that may hold at most
 // maxPixels pixels. Never throws, so that it can run on any thread.
 DecodedPicture decodeEmbeddedJpeg(const QByteArray& jpeg, qint64 maxPixels);
+// The same from the picture's base64 text (ASCII or UTF-8), decoded leniently.
+DecodedPicture decodeEmbeddedPicture(QByteArrayView base64, qint64 maxPixels);
 
 }  // namespace keldoc

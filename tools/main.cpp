@@ -28,7 +28,9 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 success, 1 failure, 2 not a keldoc document, 64 usage error.\n";
 
-void printLine(FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", qPrintable(text)); }
+void printLine(FILE* stream, const QString& text) {
+  std::fprintf(stream, "%s\n", qPrintable(text));
+}
 
 using Runner = int (*)(const QStringList&);
 
@@ -39,8 +41,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"info", keldoc::runInfo, false},          {"render", keldoc::runRender, true},
-    {"pdf", keldoc::runPdf, true},             {"convert", keldoc::runConvert, false},
+    {"info", keldoc::runInfo, false},
+    {"render", keldoc::runRender, true},
+    {"pdf", keldoc::runPdf, true},
+    {"convert", keldoc::runConvert, false},
     {"thumbnail", keldoc::runThumbnail, true},
 };
 
@@ -83,7 +87,9 @@ int main(int argc, char** argv) {
   }
   const Command* command = findCommand(name);
   if (command == nullptr) {
-    printLine(stderr, QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)").arg(name));
+    printLine(
+        stderr,
+        QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)").arg(name));
     return keldoc::kExitUsage;
   }
   try {

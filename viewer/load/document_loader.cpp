@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "attribute_value.h"
-#include "base64.h"
 #include "document_file.h"
 #include "error.h"
 #include "jpeg_decoder.h"
@@ -86,8 +85,8 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
     }
   }
   // Outside the try: an element holding more than text is named by its own error.
-  DecodedPicture picture = prefetched ? std::move(*prefetched)
-                                      : decodeEmbeddedJpeg(decodeBase64Lenient(node.textUtf8()), pixelsLeft);
+  DecodedPicture picture =
+      prefetched ? std::move(*prefetched) : decodeEmbeddedPicture(node.textUtf8(), pixelsLeft);
   try {
     image.setDecoded(std::move(picture));
   } catch (const Error& e) {

@@ -12,8 +12,8 @@ namespace keldoc {
 PicturePrefetch::PicturePrefetch(const std::vector<XmlNode>& pictures, qint64 maxPixels)
     : jobs_(pictures.size()) {
   if (pictures.empty()) return;
-  const std::size_t threads =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(pictures.size(), 8));
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                      std::min<std::size_t>(pictures.size(), 8));
   try {
     // Workers start on the first picture while the next ones are still being read.
     for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back(&PicturePrefetch::work, this);

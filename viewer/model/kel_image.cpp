@@ -1,6 +1,5 @@
 #include "kel_image.h"
 
-#include "base64.h"
 #include "error.h"
 
 namespace keldoc {
@@ -8,7 +7,7 @@ namespace keldoc {
 void TKelImage::setImage(QByteArrayView st, qint64 maxPixels) {
   // The lenient decoder skips line breaks, tabs and spaces with every other
   // character outside the alphabet.
-  setDecoded(decodeEmbeddedJpeg(decodeBase64Lenient(st), maxPixels));
+  setDecoded(decodeEmbeddedPicture(st, maxPixels));
 }
 
 void TKelImage::setDecoded(DecodedPicture picture) {
