@@ -37,8 +37,11 @@ QJsonObject describe(const TVKelDocC& object) {
     o.insert("width", text->width());
     o.insert("height", text->height());
     o.insert("text", text->st());
-    o.insert("font", QJsonObject{{"name", font.name}, {"size", font.size}, {"bold", font.bold},
-                                 {"italic", font.italic}, {"color", colorName(font.color)}});
+    o.insert("font", QJsonObject{{"name", font.name},
+                                 {"size", font.size},
+                                 {"bold", font.bold},
+                                 {"italic", font.italic},
+                                 {"color", colorName(font.color)}});
     o.insert("align", text->align());
     o.insert("valign", text->valign());
     o.insert("clip", text->clip());
@@ -51,7 +54,8 @@ QJsonObject describe(const TVKelDocC& object) {
     o.insert("weight", line->weight());
     o.insert("pen", describePen(line->pen()));
     if (!line->style().isEmpty())
-      o.insert("brush", QJsonObject{{"color", colorName(line->Brush().color)}, {"style", line->Brush().style}});
+      o.insert("brush", QJsonObject{{"color", colorName(line->Brush().color)},
+                                    {"style", line->Brush().style}});
   } else if (const auto* ellipse = dynamic_cast<const TKelEllipse*>(&object)) {
     o.insert("kind", "ellipse");
     o.insert("width", ellipse->width());
@@ -81,7 +85,7 @@ QJsonArray describeObjects(const TKelPage& page) {
 int runInfo(const QStringList& args) {
   const QString path = Arguments(args, {}).single("document");
   ViewerState state;
-  if (!loadReadOnly(path, state)) return kExitNotKeldoc;
+  if (!loadReadOnly(path, state, RegionalSettings::fromSystemLocale())) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
 
   QJsonArray pictures;
@@ -98,7 +102,9 @@ int runInfo(const QStringList& args) {
   for (int i = 0; i < book.count(); ++i) pages.append(describeObjects(*book.page(i)));
 
   const QJsonObject description{
-      {"paper", QJsonObject{{"code", book.size()}, {"width", book.width()}, {"height", book.height()},
+      {"paper", QJsonObject{{"code", book.size()},
+                            {"width", book.width()},
+                            {"height", book.height()},
                             {"orientation", book.orientation()}}},
       {"pageCount", book.count()},
       {"startPage", state.nowpage},

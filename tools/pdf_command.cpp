@@ -1,15 +1,21 @@
+#include <unistd.h>
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <cstdio>
-#include <unistd.h>
 
 #include "arguments.h"
+#include "drawing_context.h"
+#include "drawing_notices.h"
 #include "error.h"
 #include "kel_book.h"
+#include "object_drawing.h"
 #include "paper_layout.h"
 #include "qpainter_surface.h"
 #include "read_only_document.h"
+#include "surface_color.h"
 #include "tool_command.h"
 
 namespace keldoc {
@@ -27,8 +33,9 @@ int runPdf(const QStringList& args) {
   if (!arguments.has("-o")) throw UsageError{QStringLiteral("-o OUT.pdf is required")};
   const QString out = arguments.value("-o");
 
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   ViewerState state;
-  if (!loadReadOnly(path, state)) return kExitNotKeldoc;
+  if (!loadReadOnly(path, state, regional)) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
   if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(path));
 
@@ -42,18 +49,24 @@ int runPdf(const QStringList& args) {
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(paperLayout(book));
     QPainter painter(&writer);
-    if (!painter.isActive()) throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
-    QPainterSurface surface(painter, kPdfResolution);
+    if (!painter.isActive())
+      throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
+    const SystemColors colors(QGuiApplication::palette());
+    DrawingContext context(book, regional, colors);
+    QPainterSurface surface(painter, kPdfResolution, colors);
     const bool progress = isatty(STDERR_FILENO);
     for (int i = 0; i < book.count(); ++i) {
       if (i > 0) writer.newPage();
-      book.draw(i, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
+      DrawBookPage(i, context, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
       if (progress) std::fprintf(stderr, "\rpage %d of %d", i + 1, book.count());
     }
     if (progress) std::fputc('\n', stderr);
-    if (!painter.end()) throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
+    warnAboutCutPages(path, context);
+    if (!painter.end())
+      throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
   }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  if (!file.commit())
+    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
   return kExitOk;
 }
 

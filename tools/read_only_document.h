@@ -8,6 +8,6 @@ namespace keldoc {
 
 // Loads a document for reading: a delete request in it is never honoured.
 // Returns false, after saying so on stderr, when the root is not keldoc.
-bool loadReadOnly(const QString& path, ViewerState& state);
+bool loadReadOnly(const QString& path, ViewerState& state, const RegionalSettings& regional);
 
 }  // namespace keldoc

@@ -155,7 +155,14 @@ TEST_F(PrintCommand, PrinterValuesReachEveryObject) {
   printer.dpi = QPoint(600, 600);
   printer.offset = QPoint(100, 120);
   print();
-  EXPECT_EQ(parameters, QStringList(2, "dx 600 dy 600 zoom 100 mmt 120 mml 100"));
+  // The probe 25.4 mm from the edges: an inch at 600 dpi, rounded up and one pixel on, less
+  // the offsets; its 10 points at 600 dpi and zoom 100 are 83 pixels.
+  for (const auto& sheet : printer.sheets) {
+    EXPECT_TRUE(
+        sheet->calls().contains("font ＭＳ Ｐゴシック height=-83 color=000000 escapement=0"));
+    EXPECT_EQ(sheet->calls().filter("drawtext").value(0).section(u' ', 2, 2),
+              "rect=(501,481,500,480)");
+  }
   // The square 20 mm from the sheet's edges and 50 mm wide: 472 and 1181
   // pixels at 600 dpi, less the offsets.
   EXPECT_TRUE(printer.sheets[0]->calls().contains("rectangle 372,352,1553,1533"))

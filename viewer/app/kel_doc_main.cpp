@@ -16,12 +16,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "device_units.h"
 #include "document_extension.h"
+#include "drawing_context.h"
 #include "error_box.h"
 #include "navigation_row.h"
 #include "page_display.h"
 #include "page_raster.h"
-#include "screen_resolution.h"
 
 namespace keldoc {
 namespace {
@@ -51,6 +52,7 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
     : QMainWindow(parent),
       desktop_(std::move(desktop)),
       printing_(std::move(printing)),
+      systemColors_(QGuiApplication::palette()),
       Panel1(new NavigationRow(state_, [this](int n) { drawMonitor(n); })),
       ScrollBox1(new PageDisplay),
       ProgressBar1(new QProgressBar),
@@ -134,7 +136,7 @@ void TFKelDocMain::createBars() {
 bool TFKelDocMain::FormCreate(const QStringList& arguments) {
   const int logical = qRound(screen()->logicalDotsPerInch());
   fontPixelsPerInch_ = logical;
-  dx_ = dy_ = screenResolution(logical);
+  dx_ = dy_ = ScreenResolution(logical);
   if (!arguments.isEmpty()) {
     if (!hasDocumentExtension(arguments.constFirst())) return false;
     for (const QString& further : arguments.mid(1))
@@ -158,8 +160,8 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
 
 void TFKelDocMain::LoadFromFile(const QString& fname) {
   BusyScope scope(*this);
-  const LoadOutcome outcome = LoadDocument(fname, state_, RegionalSettings::current(),
-                                           [] { QCoreApplication::processEvents(); });
+  const LoadOutcome outcome =
+      LoadDocument(fname, state_, regional_, [] { QCoreApplication::processEvents(); });
   if (outcome != LoadOutcome::Loaded) return;
   Panel1->showPageCount(state_.CurrentBook->count());
   if (state_.cansave == 0) A_Save->setEnabled(false);
@@ -169,8 +171,14 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
 
 void TFKelDocMain::drawMonitor(int n) {
   if (!state_.CurrentBook) return;
-  ScrollBox1->showSheet(renderPage(*state_.CurrentBook, n, dx_, dy_, Panel1->zoom(),
-                                   fontPixelsPerInch_, ScrollBox1->devicePixelRatioF()));
+  DrawingContext context(*state_.CurrentBook, regional_, systemColors_);
+  ScrollBox1->showSheet(renderPage(context, n, dx_, dy_, Panel1->zoom(), fontPixelsPerInch_,
+                                   ScrollBox1->devicePixelRatioF()));
+  showNotices(context.takeNotices());
+}
+
+void TFKelDocMain::showNotices(const QStringList& notices) {
+  if (!notices.isEmpty()) statusBar()->showMessage(notices.join(QStringLiteral("; ")));
 }
 
 void TFKelDocMain::showCurrentPage() {

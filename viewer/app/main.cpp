@@ -3,11 +3,9 @@
 #include "font_substitutions.h"
 #include "kel_application.h"
 #include "kel_doc_main.h"
-#include "regional_settings.h"
 
 int main(int argc, char** argv) {
   keldoc::KelApplication app(argc, argv);
-  keldoc::RegionalSettings::setCurrent(keldoc::RegionalSettings::fromSystemLocale());
   keldoc::installFontSubstitutions();
   keldoc::TFKelDocMain window;
   if (!window.FormCreate(QCoreApplication::arguments().mid(1))) return 0;

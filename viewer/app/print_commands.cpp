@@ -2,6 +2,7 @@
 #include <QProgressBar>
 #include <optional>
 
+#include "drawing_context.h"
 #include "error.h"
 #include "kel_doc_main.h"
 #include "navigation_row.h"
@@ -49,7 +50,9 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
       throw Error(QStringLiteral(
           "The current page cannot be printed: the page number box holds no page number."));
     });
-    runPrintJob(book, printer, range, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
+    DrawingContext context(book, regional_, systemColors_);
+    runPrintJob(context, printer, range, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
+    showNotices(context.takeNotices());
     ProgressBar1->setValue(range.last);
     QCoreApplication::processEvents();
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "print_job.h"
 
 #include "kel_book.h"
+#include "object_drawing.h"
 
 namespace keldoc {
 
@@ -25,7 +26,7 @@ PageRange chosenRange(const TNkPrintDialog& dialog, int count,
   }
 }
 
-void runPrintJob(const TKelBook& book, TNkPrinter& printer, PageRange range, int copies,
+void runPrintJob(DrawingContext& context, TNkPrinter& printer, PageRange range, int copies,
                  bool collate, const PrintProgress& progress) {
   const QPoint dpi = printer.DPI();
   const QPoint offset = printer.Offset();
@@ -37,7 +38,8 @@ void runPrintJob(const TKelBook& book, TNkPrinter& printer, PageRange range, int
     for (int set = 1; set <= sets && range.last >= range.first; ++set) {
       for (int page = range.first; page <= range.last; ++page) {
         for (int repetition = 1; repetition <= repetitions; ++repetition) {
-          book.draw(page, printer.Canvas(), dpi.x(), dpi.y(), 100, offset.y(), offset.x());
+          DrawBookPage(page, context, printer.Canvas(), dpi.x(), dpi.y(), 100, offset.y(),
+                       offset.x());
           const bool lastSheet = page == range.last && repetition == repetitions && set == sets;
           if (!lastSheet) printer.Newpage();
         }

@@ -7,6 +7,7 @@
 
 namespace keldoc {
 
+class DrawingContext;
 class TKelBook;
 
 // Sets the printer to the document's paper (when the printer has it), its
@@ -32,12 +33,12 @@ struct PrintProgress {
   std::function<void(int index)> pageDone;
 };
 
-// Prints the range as one job titled "KelDoc" with the printer's resolution,
+// Prints the range of the context's book as one job titled "KelDoc" with the printer's resolution,
 // zoom 100 and the printer's offsets, read once before the job. Collated
 // copies print the whole range again for each copy; otherwise every page is
 // repeated copies times in a row. A failure aborts the printer's job and is
 // thrown on.
-void runPrintJob(const TKelBook& book, TNkPrinter& printer, PageRange range, int copies,
+void runPrintJob(DrawingContext& context, TNkPrinter& printer, PageRange range, int copies,
                  bool collate, const PrintProgress& progress);
 
 }  // namespace keldoc

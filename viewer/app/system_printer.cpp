@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <QGuiApplication>
 #include <QPrinterInfo>
 #include <algorithm>
 
@@ -9,7 +10,8 @@
 
 namespace keldoc {
 
-SystemPrinter::SystemPrinter() : printer_(QPrinter::HighResolution) {}
+SystemPrinter::SystemPrinter()
+    : printer_(QPrinter::HighResolution), systemColors_(QGuiApplication::palette()) {}
 
 // A job still open when the program ends is ended, not left half-sent.
 SystemPrinter::~SystemPrinter() { Abort(); }
@@ -89,7 +91,7 @@ QPoint SystemPrinter::Offset() {
 
 void SystemPrinter::freshCanvas() {
   canvas_.reset();
-  canvas_ = std::make_unique<QPainterSurface>(*painter_, printer_.resolution());
+  canvas_ = std::make_unique<QPainterSurface>(*painter_, printer_.resolution(), systemColors_);
 }
 
 void SystemPrinter::BeginDoc(const QString& title) {

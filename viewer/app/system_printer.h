@@ -56,6 +56,7 @@ class SystemPrinter : public TNkPrinter {
   std::optional<QPageLayout::Orientation> pendingOrientation_;
   std::optional<bool> pendingCollate_;
   std::unique_ptr<QPainter> painter_;
+  const SystemColors systemColors_;
   std::unique_ptr<QPainterSurface> canvas_;
 };
 

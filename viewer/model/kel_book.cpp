@@ -18,7 +18,8 @@ constexpr Paper kPapers[] = {
 
 template <typename T>
 T* at(const std::vector<std::unique_ptr<T>>& list, int n) {
-  return n >= 0 && static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)].get() : nullptr;
+  return n >= 0 && static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)].get()
+                                                        : nullptr;
 }
 
 template <typename T>
@@ -55,10 +56,6 @@ TKelImage* TKelBook::addImage() {
 TKelPage* TKelBook::page(int n) const { return n < fn ? at(FPage, n) : nullptr; }
 TKelPage* TKelBook::frame(int n) const { return at(FFrame, n); }
 TKelImage* TKelBook::image(int n) const { return at(FImage, n); }
-
-void TKelBook::draw(int n, DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) const {
-  if (TKelPage* p = page(n)) p->Draw(canvas, dx, dy, zoom, mmt, mml);
-}
 
 void TKelBook::setSize(int code) {
   FSize = code;

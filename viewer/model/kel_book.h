@@ -28,9 +28,6 @@ class TKelBook {
   const std::vector<std::unique_ptr<TKelPage>>& frames() const { return FFrame; }
   const std::vector<std::unique_ptr<TKelImage>>& images() const { return FImage; }
 
-  // Draws page index n; any other index draws nothing.
-  void draw(int n, DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) const;
-
   int count() const { return fn; }
 
   // Paper-size code (the printer driver's paper number). Setting one of the
