@@ -23,7 +23,8 @@ ToolRun tool(const QStringList& args) {
   QProcess process;
   process.start(QStringLiteral(KELDOC_TOOL), args);
   EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-  return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+  return {process.exitCode(), process.readAllStandardOutput(),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
 bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(); }
@@ -63,7 +64,8 @@ TEST_F(KeldocTool, InfoDescribesTheDocumentAsJson) {
 }
 
 TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
-  const QString path = dir.write("temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
+  const QString path = dir.write(
+      "temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
   const ToolRun run = tool({"info", path});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(QFile::exists(path));
@@ -71,7 +73,8 @@ TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
 }
 
 TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
-  const QString malformed = dir.write("bad.keldoc", QStringLiteral("<keldoc>\n<page>\n<line x=\"abc\"/></page></keldoc>"));
+  const QString malformed = dir.write(
+      "bad.keldoc", QStringLiteral("<keldoc>\n<page>\n<line x=\"abc\"/></page></keldoc>"));
   const QString other = dir.write("other.keldoc", QStringLiteral("<html/>"));
   struct Case {
     QStringList args;
@@ -83,8 +86,12 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"info", dir.path("missing.keldoc")}, 1, "missing.keldoc"},
       {{"info", other}, 2, "not keldoc"},
       {{"render", document(), "-o", dir.path("p.png"), "--page", "3"}, 1, "page 3 does not exist"},
-      {{"render", document(), "-o", "/nonexistent-dir/p.png"}, 1, "cannot write /nonexistent-dir/p.png"},
-      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"}, 64, "--dpi must be a whole number"},
+      {{"render", document(), "-o", "/nonexistent-dir/p.png"},
+       1,
+       "cannot write /nonexistent-dir/p.png"},
+      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"},
+       64,
+       "--dpi must be a whole number"},
       {{"render", document()}, 64, "-o OUT.png"},
       {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
       {{"frobnicate"}, 64, "unknown command"},
@@ -103,7 +110,9 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
   EXPECT_EQ(QImage(one).size(), QSize(711, 1006));  // A4 at 86 pixels per inch
 
   const QString first = dir.path("first.png");
-  ASSERT_EQ(tool({"render", document(), "-o", first, "--page", "1", "--dpi", "100", "--zoom", "50"}).exitCode, 0);
+  ASSERT_EQ(tool({"render", document(), "-o", first, "--page", "1", "--dpi", "100", "--zoom", "50"})
+                .exitCode,
+            0);
   const QImage page = QImage(first);
   EXPECT_EQ(page.size(), QSize(413, 585));
   // The black rectangle at 20-70 mm across, 20-50 mm down.
@@ -114,6 +123,42 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
   ASSERT_EQ(tool({"render", document(), "-o", pages}).exitCode, 0);
   EXPECT_TRUE(QFile::exists(pages + "page-1.png"));
   EXPECT_TRUE(QFile::exists(pages + "page-2.png"));
+}
+
+TEST_F(KeldocTool, StartPagesOutsideTheBookRenderABlankSheet) {
+  for (const char* start : {"0", "3", "-2147483648", "2147483647"}) {
+    const QString path = dir.write("start.keldoc", QStringLiteral("<keldoc page=\"%1\"><page><rect "
+                                                                  "x=\"1\" y=\"1\" width=\"200\" "
+                                                                  "height=\"200\" fill=\"black\"/>"
+                                                                  "</page></keldoc>")
+                                                       .arg(start));
+    const QString out = dir.path("start.png");
+    for (const QStringList& command :
+         {QStringList{"render", path, "-o", out}, QStringList{"thumbnail", path, out, "64"}}) {
+      const ToolRun run = tool(command);
+      ASSERT_EQ(run.exitCode, 0) << start << " " << run.err.toStdString();
+      // The thumbnail shows the first page; render shows the start page, here none.
+      EXPECT_EQ(QImage(out).pixelColor(10, 10),
+                command[0] == "render" ? QColor(Qt::white) : QColor(Qt::black))
+          << start;
+    }
+  }
+}
+
+TEST_F(KeldocTool, PagesCutByALimitAreNamedOnStderrAndTheOutputIsWritten) {
+  QString frames;
+  for (int i = 0; i < 100; ++i)
+    frames +=
+        QStringLiteral("<frame name=\"f%1\"><drawframe name=\"f%2\"/></frame>").arg(i).arg(i + 1);
+  const QString path = dir.write(
+      "deep.keldoc", "<keldoc>" + frames + "<page/><page><drawframe name=\"f0\"/></page></keldoc>");
+  const ToolRun run = tool({"pdf", path, "-o", dir.path("deep.pdf")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(QFile::exists(dir.path("deep.pdf")));
+  EXPECT_TRUE(run.err.contains(QStringLiteral("keldoc-tool: warning: %1: page 2 was drawn in part: "
+                                              "its frames nest more than 64 deep\n")
+                                   .arg(path)))
+      << run.err.toStdString();
 }
 
 TEST_F(KeldocTool, ThumbnailFitsTheLongerSide) {
@@ -131,13 +176,16 @@ TEST_F(KeldocTool, PdfHasEveryPageAtThePaperSize) {
   EXPECT_TRUE(pdfinfo(a4).contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]")));
 
   const QString b5 = dir.path("b5.pdf");
-  const QString landscape = dir.write("b5.keldoc", QStringLiteral(R"(<keldoc papersize="13" orientation="2"><page/></keldoc>)"));
+  const QString landscape = dir.write(
+      "b5.keldoc", QStringLiteral(R"(<keldoc papersize="13" orientation="2"><page/></keldoc>)"));
   ASSERT_EQ(tool({"pdf", landscape, "-o", b5}).exitCode, 0);
   // JIS B5 is 182 x 257 mm: 728.5 x 515.9 points in landscape.
-  EXPECT_TRUE(pdfinfo(b5).contains(QRegularExpression("Page size:\\s+72[89](\\.\\d+)? x 51[56]"))) << pdfinfo(b5).toStdString();
+  EXPECT_TRUE(pdfinfo(b5).contains(QRegularExpression("Page size:\\s+72[89](\\.\\d+)? x 51[56]")))
+      << pdfinfo(b5).toStdString();
 
   QProcess raster;
-  raster.start(QStringLiteral("pdftoppm"), {"-r", "50", "-f", "1", "-l", "1", "-png", a4, dir.path("raster")});
+  raster.start(QStringLiteral("pdftoppm"),
+               {"-r", "50", "-f", "1", "-l", "1", "-png", a4, dir.path("raster")});
   ASSERT_TRUE(raster.waitForFinished());
   const QImage page(dir.path("raster-1.png"));
   ASSERT_FALSE(page.isNull());
