@@ -74,6 +74,26 @@ TEST(Book, ListsAndIndexRanges) {
   EXPECT_EQ(frame->PageNum(), 0);
 }
 
+TEST(Book, FindsFramesAndPicturesByNameInDocumentOrderAsTheyChange) {
+  TKelBook book;
+  TKelPage* a = book.addFrame();
+  a->setName("head");
+  TKelPage* b = book.addFrame();
+  b->setName("foot");
+  book.addImage()->setName("logo");
+  EXPECT_EQ(std::vector(book.framesNamed("head").begin(), book.framesNamed("head").end()),
+            std::vector<const TKelPage*>{a});
+  EXPECT_TRUE(book.framesNamed("HEAD").empty());
+  b->setName("head");
+  TKelPage* c = book.addFrame();
+  c->setName("head");
+  EXPECT_EQ(std::vector(book.framesNamed("head").begin(), book.framesNamed("head").end()),
+            (std::vector<const TKelPage*>{a, b, c}));
+  EXPECT_TRUE(book.framesNamed("foot").empty());
+  EXPECT_EQ(book.imagesNamed("logo").size(), 1u);
+  EXPECT_TRUE(book.imagesNamed("head").empty());
+}
+
 TEST(Book, FreesPagesThenFramesEachObjectOnceFromTheLast) {
   std::vector<int> log;
   {

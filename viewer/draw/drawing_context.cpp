@@ -9,11 +9,7 @@ namespace keldoc {
 
 DrawingContext::DrawingContext(const TKelBook& book, const RegionalSettings& regional,
                                const SystemColors& systemColors)
-    : book_(book),
-      index_(book),
-      regional_(regional),
-      systemColors_(systemColors),
-      budget_(book.count()) {}
+    : book_(book), regional_(regional), systemColors_(systemColors), budget_(book.count()) {}
 
 void DrawingContext::startPage(int place, int pageNumber, const QRectF& sheet) {
   place_ = place;

@@ -6,7 +6,6 @@
 #include <limits>
 #include <vector>
 
-#include "book_index.h"
 #include "work_budget.h"
 
 namespace keldoc {
@@ -17,17 +16,15 @@ class TKelPage;
 struct RegionalSettings;
 
 // Everything drawing depends on besides the objects and the canvas, passed explicitly from
-// the page draw down to every object: the book and its name index, the regional settings
-// that dates use, the desktop's system colours, the work budget of one output, a cancel
-// flag and progress. One context serves one output on one thread; the settings and colours
-// must outlive it.
+// the page draw down to every object: the book, the regional settings that dates use, the
+// desktop's system colours, the work budget of one output, a cancel flag and progress. One
+// context serves one output on one thread; the book, settings and colours must outlive it.
 class DrawingContext {
  public:
   DrawingContext(const TKelBook& book, const RegionalSettings& regional,
                  const SystemColors& systemColors);
 
   const TKelBook& book() const { return book_; }
-  const BookIndex& index() const { return index_; }
   const RegionalSettings& regional() const { return regional_; }
   const SystemColors& systemColors() const { return systemColors_; }
   WorkBudget& budget() { return budget_; }
@@ -58,7 +55,6 @@ class DrawingContext {
 
  private:
   const TKelBook& book_;
-  const BookIndex index_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
   WorkBudget budget_;

@@ -36,7 +36,7 @@ void Draw(const TKelImage& picture, DrawingContext& context, DrawingSurface& can
 
 void Draw(const TKelDraw& reference, DrawingContext& context, DrawingSurface& canvas, int dx,
           int dy, int zoom, int mmt, int mml) {
-  for (const TKelImage* picture : context.index().pictures(reference.name())) {
+  for (const TKelImage* picture : context.book().imagesNamed(reference.name())) {
     drawPicture(*picture, reference.x(), reference.y(), reference.width(), reference.height(),
                 context, canvas, dx, dy, zoom, mmt, mml);
   }
@@ -47,7 +47,7 @@ void Draw(const TKelDrawFrame& reference, DrawingContext& context, DrawingSurfac
   const int top = ToDevicePixels(double(mmt) - FrameOffset(reference.y(), dy, zoom));
   const int left = ToDevicePixels(double(mml) - FrameOffset(reference.x(), dx, zoom));
   std::vector<const TKelPage*>& chain = context.frameChain();
-  for (const TKelPage* frame : context.index().frames(reference.name())) {
+  for (const TKelPage* frame : context.book().framesNamed(reference.name())) {
     // A frame already on this drawing chain would draw itself without end.
     if (std::find(chain.begin(), chain.end(), frame) != chain.end()) continue;
     if (chain.size() >= WorkBudget::kMaxFrameDepth) {

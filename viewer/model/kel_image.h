@@ -34,7 +34,7 @@ class TKelImage : public TVKelDocC {
   double height() const { return fheight; }
   void setHeight(double mm) { fheight = mm; }
   const QString& name() const { return fname; }
-  void setName(const QString& n) { fname = n; }
+  void setName(const QString& n);
   // The decoded pixels; null until setImage succeeds.
   const QImage& bitmap() const { return fBmp; }
 

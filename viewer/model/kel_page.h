@@ -26,7 +26,7 @@ class TKelPage {
   int PageNum() const { return FPageNum; }
   void setPageNum(int n) { FPageNum = n; }
   const QString& name() const { return FName; }
-  void setName(const QString& n) { FName = n; }
+  void setName(const QString& n);
 
  private:
   std::vector<std::unique_ptr<TVKelDocC>> FKelList;
