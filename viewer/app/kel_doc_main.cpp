@@ -33,6 +33,10 @@ QFont pixelFont(const QString& family, int pixels) {
   return font;
 }
 
+// The index of a 1-based page number, or none (-1) below 1: a start page a document names
+// may be any integer.
+int pageIndex(int pageNumber) { return pageNumber >= 1 ? pageNumber - 1 : -1; }
+
 }  // namespace
 
 TFKelDocMain::BusyScope::BusyScope(TFKelDocMain& window) : window_(window) {
@@ -183,7 +187,7 @@ void TFKelDocMain::showNotices(const QStringList& notices) {
 
 void TFKelDocMain::showCurrentPage() {
   Panel1->showPageNumber(state_.nowpage);
-  drawMonitor(state_.nowpage - 1);
+  drawMonitor(pageIndex(state_.nowpage));
 }
 
 void TFKelDocMain::A_OpenExecute() {
@@ -214,7 +218,7 @@ void TFKelDocMain::TimerCreateTimer() {
   // A load started meanwhile would be drawn half-built: wait for its end.
   if (busy()) return;
   TimerCreate->stop();
-  drawMonitor(state_.nowpage - 1);
+  drawMonitor(pageIndex(state_.nowpage));
 }
 
 void TFKelDocMain::closeEvent(QCloseEvent* event) {
