@@ -105,6 +105,25 @@ TEST(WorkBudget, FanOutsOnEveryPageStopAtTheOutputsAllowance) {
             "the whole output");
 }
 
+TEST(WorkBudget, CopiesOfAPageAreDrawnAlikeAtNoCostToTheOutput) {
+  TKelBook book;
+  addFanOut(book, 20, 2);
+  for (int i = 0; i < 2; ++i) add<TKelDrawFrame>(addPage(book), "0");
+  TestContext test(book);
+  const auto draw = [&](int index) {
+    RecordingSurface canvas;
+    DrawBookPage(index, test.context, canvas, 96, 96, 100, 0, 0);
+    return canvas.calls();
+  };
+  // Twelve copies of the first page would spend the whole output's allowance were they paid.
+  const QStringList first = draw(0);
+  for (int copy = 0; copy < 12; ++copy) EXPECT_EQ(draw(0), first);
+  EXPECT_EQ(draw(1), first);
+  EXPECT_EQ(test.context.takeNotices(),
+            (QStringList{"page 1 was drawn in part: its frames draw more than 100000 objects",
+                         "page 2 was drawn in part: its frames draw more than 100000 objects"}));
+}
+
 TEST(WorkBudget, AHeaderFrameOnEveryPageOfALongDocumentIsDrawnWhole) {
   TKelBook book;
   TKelPage& header = addFrame(book, "header");

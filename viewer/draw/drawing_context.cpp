@@ -16,7 +16,7 @@ void DrawingContext::startPage(int place, int pageNumber, const QRectF& sheet) {
   pageNumber_ = pageNumber;
   sheet_ = sheet;
   frameChain_.clear();
-  budget_.startPage();
+  budget_.startPage(place);
 }
 
 bool DrawingContext::mayPaint(const QRectF& covered, double pixels) {
@@ -28,7 +28,10 @@ bool DrawingContext::mayPaint(const QRectF& covered, double pixels) {
 }
 
 void DrawingContext::finishPage() {
-  if (!budget_.shortfall().isEmpty())
+  const bool copy = budget_.repeating();
+  budget_.finishPage();
+  // A copy of a page is cut where the page was, and the page was named then.
+  if (!copy && !budget_.shortfall().isEmpty())
     notices_
         << QStringLiteral("page %1 was drawn in part: %2").arg(place_).arg(budget_.shortfall());
 }

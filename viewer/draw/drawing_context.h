@@ -44,7 +44,8 @@ class DrawingContext {
   // Whether an object covering `covered` of the device, at most `pixels` of it, may be
   // painted: always on the page itself; inside frames while the budget lasts.
   bool mayPaint(const QRectF& covered, double pixels = std::numeric_limits<double>::infinity());
-  // Records that the page was drawn in part, when a limit cut it.
+  // Records that the page was drawn in part, when a limit cut it; a page drawn again (a copy)
+  // is drawn exactly as the first time and named once.
   void finishPage();
 
   // Frames being drawn, outermost first: a frame already on the chain is not drawn again.

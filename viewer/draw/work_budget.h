@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,8 +34,14 @@ class WorkBudget {
   // The output's allowance grows with the pages of the document drawn.
   explicit WorkBudget(int pages);
 
-  // A page starts: its own allowances are full again and nothing of it is cut yet.
-  void startPage();
+  // A page, by its place in the book, starts: its own allowances are full again and nothing
+  // of it is cut yet. A page this output drew before is drawn exactly as then, at no cost to
+  // the output: copies of a page come out alike.
+  void startPage(int place);
+  // The page is done; its decisions are kept for its copies.
+  void finishPage();
+  // Whether the page being drawn is a copy of one drawn before.
+  bool repeating() const { return repeating_; }
 
   // Each takes from both the page's and the output's allowance; once either is spent, this
   // page draws nothing more inside frames and shortfall() says why.
@@ -51,6 +58,17 @@ class WorkBudget {
   const QString& shortfall() const { return shortfall_; }
 
  private:
+  // Where a page's first drawing was first refused work, if it was: its copies are refused
+  // at the same decision, with the same share of text.
+  struct Refusal {
+    qint64 decision = -1;
+    qint64 textUnits = 0;
+  };
+  // The next decision of a copy, true while the first drawing said yes at that point.
+  bool replay(qint64* textUnits = nullptr);
+  // Records the first refusal of a first drawing.
+  void noteRefusal(qint64 textUnits = 0);
+
   // Spends the page's frame work and notes why; returns false.
   bool refuse(const QString& why);
   void note(const QString& why);
@@ -66,6 +84,11 @@ class WorkBudget {
   double outputSheetAreas_;
   bool spent_ = false;
   QString shortfall_;
+  int place_ = 0;
+  bool repeating_ = false;
+  qint64 decisions_ = 0;
+  Refusal refusal_;
+  QHash<int, Refusal> drawnPages_;
 };
 
 }  // namespace keldoc
