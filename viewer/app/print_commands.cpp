@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "error.h"
 #include "kel_doc_main.h"
@@ -27,7 +29,10 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   NkPrintDialog1.FromPage = 1;
   NkPrintDialog1.ToPage = book.count();
   NkPrintDialog1.Copies = 1;
+  NkPrintDialog1.PaperChosen = false;
+  NkPrintDialog1.OrientationChosen = false;
   if (!printing_.printDialog(this, NkPrintDialog1)) return false;
+  restoreDocumentLayout(printer, book, NkPrintDialog1);
 
   ProgressBar1->setValue(0);
   QCoreApplication::processEvents();
@@ -35,8 +40,10 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
     ProgressBar1->repaint();
     QCoreApplication::processEvents();
   };
-  const PrintProgress progress{[&](const PageRange& range) {
-                                 ProgressBar1->setRange(range.first, range.last);
+  // A job of one page index would leave the bar no span, which Qt draws as a
+  // busy animation when that index is 0: it gets one step, up to the page.
+  const PrintProgress progress{[&](int lowest, int highest) {
+                                 ProgressBar1->setRange(std::min(lowest, highest - 1), highest);
                                  showProgress();
                                },
                                [&](int index) {
@@ -44,13 +51,13 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
                                  showProgress();
                                }};
   try {
-    const PageRange range = chosenRange(NkPrintDialog1, book.count(), [this] {
+    const std::vector<int> pages = chosenPages(NkPrintDialog1, book.count(), [this] {
       if (const std::optional<int> page = Panel1->typedNumber()) return *page;
       throw Error(QStringLiteral(
           "The current page cannot be printed: the page number box holds no page number."));
     });
-    runPrintJob(book, printer, range, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
-    ProgressBar1->setValue(range.last);
+    runPrintJob(book, printer, pages, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
+    ProgressBar1->setValue(ProgressBar1->maximum());
     QCoreApplication::processEvents();
   } catch (...) {
     ProgressBar1->reset();
