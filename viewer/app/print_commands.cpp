@@ -32,7 +32,8 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   NkPrintDialog1.PaperChosen = false;
   NkPrintDialog1.OrientationChosen = false;
   if (!printing_.printDialog(this, NkPrintDialog1)) return false;
-  restoreDocumentLayout(printer, book, NkPrintDialog1);
+  applyDocumentLayout(printer, book, !NkPrintDialog1.PaperChosen,
+                      !NkPrintDialog1.OrientationChosen);
 
   ProgressBar1->setValue(0);
   QCoreApplication::processEvents();

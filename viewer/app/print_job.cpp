@@ -25,11 +25,10 @@ void preparePrinter(TNkPrinter& printer, const TKelBook& book) {
   printer.ApplySettings();
 }
 
-void restoreDocumentLayout(TNkPrinter& printer, const TKelBook& book,
-                           const TNkPrintDialog& dialog) {
-  if (dialog.PaperChosen && dialog.OrientationChosen) return;
-  if (!dialog.PaperChosen) setDocumentPaper(printer, book);
-  if (!dialog.OrientationChosen) printer.setOrientation(documentOrientation(book));
+void applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper, bool orientation) {
+  if (!paper && !orientation) return;
+  if (paper) setDocumentPaper(printer, book);
+  if (orientation) printer.setOrientation(documentOrientation(book));
   printer.ApplySettings();
 }
 

@@ -15,10 +15,11 @@ class TKelBook;
 // orientation and, where the printer can, collation; then commits them.
 void preparePrinter(TNkPrinter& printer, const TKelBook& book);
 
-// Sets the document's paper (when the printer has it) and orientation again
-// after the print dialog, which may have put the printer's default paper
-// back, except what the user chose in the dialog; then commits them.
-void restoreDocumentLayout(TNkPrinter& printer, const TKelBook& book, const TNkPrintDialog& dialog);
+// Sets the printer to the document's paper (when paper is asked for and the
+// printer has it) and to its orientation (when asked for); then commits them.
+// After the print dialog this puts back what Qt's dialog reset and the user
+// did not choose.
+void applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper, bool orientation);
 
 // The pages of one copy as 0-based indexes in printing order: the runs of
 // 1-based page numbers, each in its own direction, keeping only odd or even

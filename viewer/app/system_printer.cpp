@@ -9,7 +9,8 @@
 
 namespace keldoc {
 
-SystemPrinter::SystemPrinter() : printer_(QPrinter::HighResolution) {}
+SystemPrinter::SystemPrinter(const QPrinterInfo& queue)
+    : printer_(queue, QPrinter::HighResolution) {}
 
 // A job still open when the program ends is ended, not left half-sent.
 SystemPrinter::~SystemPrinter() { Abort(); }
