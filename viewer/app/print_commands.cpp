@@ -28,6 +28,7 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   NkPrintDialog1.MaxPage = book.count();
   NkPrintDialog1.FromPage = 1;
   NkPrintDialog1.ToPage = book.count();
+  NkPrintDialog1.PageList.clear();
   NkPrintDialog1.Copies = 1;
   NkPrintDialog1.PaperChosen = false;
   NkPrintDialog1.OrientationChosen = false;

@@ -38,8 +38,13 @@ struct TNkPrintDialog {
   bool OrientationChosen = false;
 };
 
-// Qt's print dialog for the printer: printer or PDF file, range, copies and
-// collation. True when the user confirms.
+// Qt's print dialog for the printer: printer or PDF file, pages (all, the
+// selection, from-to or a page list, odd or even, in either order), copies
+// and collation, and in the printer's properties paper and orientation. True
+// when the user confirms. The page choices go to the print loop alone, none
+// to CUPS. Qt sets a CUPS printer to its default paper whatever the dialog
+// was opened with: the paper counts as chosen only when it differs from both,
+// the orientation when it differs from the one the dialog was opened with.
 bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog& dialog);
 
 // The printer-setup dialog: printer, paper and orientation, applied to the
