@@ -73,7 +73,8 @@ std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
   std::vector<int> pages = pageSequence(runs, dialog.PageSet, dialog.Reverse);
   if (pages.empty() && dialog.PageSet != TNkPrintDialog::psAllPages)
     throw Error(QStringLiteral("Nothing was printed: the chosen pages include no %1 page.")
-                    .arg(dialog.PageSet == TNkPrintDialog::psOddPages ? "odd" : "even"));
+                    .arg(dialog.PageSet == TNkPrintDialog::psOddPages ? QStringLiteral("odd")
+                                                                      : QStringLiteral("even")));
   return pages;
 }
 
