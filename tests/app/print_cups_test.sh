@@ -139,7 +139,8 @@ submit "A3 document, the dialog confirmed"    8  1 3  "A3 1 2 3"        dialog
 submit "B5 landscape, the dialog confirmed"   13 2 2  "JISB5 1 2"       dialog
 submit "A3 document, A5 chosen in the dialog" 8  1 2  "A5 1 2"          dialog paper=A5
 submit "pages 2,4 in the dialog"              9  1 5  "A4 2 4"          dialog pages=2,4
-submit "odd pages, 2 collated copies"         9  1 5  "A4 1 3 5 1 3 5"  dialog set=odd copies=2 collate=1
+# Odd counts the document's page numbers, though Qt tells CUPS "even" here.
+submit "odd of 2-5, 2 collated copies"        9  1 5  "A4 3 5 3 5"      dialog pages=2-5 set=odd copies=2 collate=1
 submit "reverse order"                        9  1 3  "A4 3 2 1"        dialog reverse=1
 submit "A5 document"                          11 1 2  "A5 1 2"          tool
 submit "pages 1,3-4, 2 uncollated copies"     9  1 5  "A4 1 1 3 3 4 4"  tool --pages 1,3-4 --copies 2
