@@ -14,7 +14,7 @@ set -euo pipefail
 
 driver=$1
 tool=$2
-# Two queues, as CUPS runs one job at a time on each.
+# Two queues, fed at the same time, as CUPS runs one job at a time on each.
 queues=(KelDocTest KelDocTest2)
 work=$(mktemp -d)
 cupsd_pid=""
@@ -93,59 +93,78 @@ anonymous=${anonymous:-/var/spool/cups-pdf/ANONYMOUS}
 declare -A sheet=([A3]="842 1191" [A4]="595 842" [A5]="420 595" [JISB4]="729 1032"
                   [JISB5]="516 729")
 
-# document PAPER-NUMBER ORIENTATION PAGES: a document whose page n holds one
-# 10 mm square at 20 + 20 (n - 1) mm from the left and 20 mm from the top.
+# document NAME PAPER-NUMBER ORIENTATION PAGES: writes $work/NAME.keldoc, a
+# document whose page n holds one 10 mm square at 20 + 20 (n - 1) mm from the
+# left and 20 mm from the top.
 document() {
-  local file=$work/doc-$1-$2-$3.keldoc n
+  local n
   {
     echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo "<keldoc papersize=\"$1\" orientation=\"$2\" title=\"Not the job title\">"
-    for ((n = 0; n < $3; n++)); do
+    echo "<keldoc papersize=\"$2\" orientation=\"$3\" title=\"Not the job title\">"
+    for ((n = 0; n < $4; n++)); do
       echo "  <page><rect x=\"$((20 + 20 * n))\" y=\"20\" width=\"10\" height=\"10\" fill=\"black\"/></page>"
     done
     echo '</keldoc>'
-  } >"$file"
-  echo "$file"
+  } >"$work/$1.keldoc"
 }
 
-newest_job() { lpstat -W all -o "${queues[@]}" 2>/dev/null | awk '{sub(/.*-/, "", $1); print $1}' |
+newest_job() { lpstat -W all -o "$1" 2>/dev/null | awk '{sub(/.*-/, "", $1); print $1}' |
   sort -n | tail -n 1; }
 
-# submit TITLE PAPER ORIENTATION PAGES "SHEETS" dialog|tool [ANSWERS|OPTIONS...]:
-# prints a document of PAGES pages on PAPER (a paper number) and ORIENTATION,
-# through the window's dialog with these answers or through keldoc-tool with
-# these options, and notes the job and what its sheets must show: the paper
-# name of the sheet table and the page on each sheet.
-jobs=()
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+
+# The cases, one a line: a title | the document's paper number, orientation
+# and page count | the paper of the sheet table and the page on each sheet |
+# dialog with the driver's answers, or tool with keldoc-tool's options.
+cases=(
+  "A3 document, the dialog confirmed    | 8 1 3  | A3 1 2 3       | dialog"
+  "B5 landscape, the dialog confirmed   | 13 2 2 | JISB5 1 2      | dialog"
+  "A3 document, A5 chosen in the dialog | 8 1 2  | A5 1 2         | dialog paper=A5"
+  "pages 2,4 in the dialog              | 9 1 5  | A4 2 4         | dialog pages=2,4"
+  # Odd counts the document's page numbers, though Qt tells CUPS "even" here.
+  "odd of 2-5, 2 collated copies        | 9 1 5  | A4 3 5 3 5     | dialog pages=2-5 set=odd copies=2 collate=1"
+  "reverse order                        | 9 1 3  | A4 3 2 1       | dialog reverse=1"
+  "A5 document                          | 11 1 2 | A5 1 2         | tool"
+  "pages 1,3-4, 2 uncollated copies     | 9 1 5  | A4 1 1 3 3 4 4 | tool --pages 1,3-4 --copies 2"
+  "Letter, which the queue lacks        | 1 1 2  | A4 1 2         | tool"
+  "A3 document on the printer's paper   | 8 1 1  | A4 1           | tool --paper-from-printer"
+)
+
+# submit QUEUE-INDEX: prints every case whose index leaves that remainder, one
+# after another on that queue, and writes a line per job to $work/jobs-INDEX:
+# the job, the case's title, the document's orientation and page count, and
+# the sheets expected.
 submit() {
-  local title=$1 paper=$2 orientation=$3 pages=$4 expected=$5 how=$6 doc before
-  local queue=${queues[$((${#jobs[@]} % ${#queues[@]}))]}
-  shift 6
-  doc=$(document "$paper" "$orientation" "$pages")
-  before=$(newest_job)
-  if [ "$how" = dialog ]; then
-    "$driver" "$queue" "$doc" "$@" 2>"$work/err" || fail "$title: $(cat "$work/err")"
-  else
-    "$tool" print "$doc" -P "$queue" "$@" 2>"$work/err" || fail "$title: $(cat "$work/err")"
-  fi
-  local job
-  job=$(newest_job)
-  if [ -z "$job" ] || [ "$job" = "$before" ]; then fail "$title: the queue got no job"; fi
-  jobs+=("$job|$title|$orientation|$pages|$expected")
+  local queue=${queues[$1]} i title document expected command paper orientation pages before job
+  for ((i = $1; i < ${#cases[@]}; i += ${#queues[@]})); do
+    IFS='|' read -r title document expected command <<<"${cases[$i]}"
+    title=$(trim "$title")
+    read -r paper orientation pages <<<"$document"
+    read -r -a command <<<"$command"
+    document "case-$i" "$paper" "$orientation" "$pages"
+    before=$(newest_job "$queue")
+    if [ "${command[0]}" = dialog ]; then
+      "$driver" "$queue" "$work/case-$i.keldoc" "${command[@]:1}" 2>"$work/err-$i" ||
+        fail "$title: $(cat "$work/err-$i")"
+    else
+      "$tool" print "$work/case-$i.keldoc" -P "$queue" "${command[@]:1}" 2>"$work/err-$i" ||
+        fail "$title: $(cat "$work/err-$i")"
+    fi
+    job=$(newest_job "$queue")
+    if [ -z "$job" ] || [ "$job" = "$before" ]; then fail "$title: the queue got no job"; fi
+    echo "$job|$title|$orientation|$pages|$(trim "$expected")" >>"$work/jobs-$1"
+  done
 }
 
-#      title                                  paper orient. pages  sheet: pages
-submit "A3 document, the dialog confirmed"    8  1 3  "A3 1 2 3"        dialog
-submit "B5 landscape, the dialog confirmed"   13 2 2  "JISB5 1 2"       dialog
-submit "A3 document, A5 chosen in the dialog" 8  1 2  "A5 1 2"          dialog paper=A5
-submit "pages 2,4 in the dialog"              9  1 5  "A4 2 4"          dialog pages=2,4
-# Odd counts the document's page numbers, though Qt tells CUPS "even" here.
-submit "odd of 2-5, 2 collated copies"        9  1 5  "A4 3 5 3 5"      dialog pages=2-5 set=odd copies=2 collate=1
-submit "reverse order"                        9  1 3  "A4 3 2 1"        dialog reverse=1
-submit "A5 document"                          11 1 2  "A5 1 2"          tool
-submit "pages 1,3-4, 2 uncollated copies"     9  1 5  "A4 1 1 3 3 4 4"  tool --pages 1,3-4 --copies 2
-submit "Letter, which the queue lacks"        1  1 2  "A4 1 2"          tool
-submit "A3 document on the printer's paper"   8  1 1  "A4 1"            tool --paper-from-printer
+# Both queues at once.
+submitters=()
+for ((q = 0; q < ${#queues[@]}; q++)); do
+  submit "$q" &
+  submitters+=($!)
+done
+submitted=yes
+for pid in "${submitters[@]}"; do wait "$pid" || submitted=""; done
+[ -n "$submitted" ] || exit 1
 
 # render OUTPUT SHEET: the sheet in grey levels at 25.4 dpi, a pixel per mm.
 render() {
@@ -158,8 +177,7 @@ grey() { od -An -tu1 -j $((pgm_header + $2 * pgm_width + $1)) -N 1 "$work/sheet.
 
 near() { [ "$(($1 - $2))" -le 3 ] && [ "$(($2 - $1))" -le 3 ]; }
 
-for entry in "${jobs[@]}"; do
-  IFS='|' read -r job title orientation pages expected <<<"$entry"
+while IFS='|' read -r job title orientation pages expected; do
   read -r -a order <<<"$expected"
   paper=${order[0]}
   order=("${order[@]:1}")
@@ -194,12 +212,13 @@ for entry in "${jobs[@]}"; do
     done
   done <<<"$sizes"
   echo "$title: ${#order[@]} $paper sheets, pages ${order[*]}"
-done
+done < <(cat "$work"/jobs-*)
 
 # A queue that refuses jobs: both commands must say so, with CUPS's reason.
 queue=${queues[0]}
 cupsreject -r "closed for the test" "$queue"
-doc=$(document 9 1 1)
+document refused 9 1 1
+doc=$work/refused.keldoc
 if "$driver" "$queue" "$doc" 2>"$work/refused.err"; then
   fail "the window reported a job to a queue that refuses jobs as done"
 fi
