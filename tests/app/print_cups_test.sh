@@ -202,6 +202,7 @@ while IFS='|' read -r job title orientation pages expected; do
     render "$output" "$s"
     for ((n = 1; n <= pages; n++)); do
       x=$((25 + 20 * (n - 1))) y=25
+      # On a turned sheet of height H mm, the page's (x, y) lies at (y, H - x).
       [ "$orientation" = 1 ] || { x=25 y=$((h * 254 / 720 - 25 - 20 * (n - 1))); }
       level=$(grey "$x" "$y")
       if [ "$n" = "$page" ]; then
@@ -227,6 +228,6 @@ grep -q "did not accept the job" "$work/refused.err" ||
 if "$tool" print "$doc" -P "$queue" 2>"$work/refused.err"; then
   fail "keldoc-tool print reported a job to a queue that refuses jobs as done"
 fi
-grep -q "did not accept the job" "$work/refused.err" ||
+grep "did not accept the job" "$work/refused.err" | grep -q "not accepting jobs" ||
   fail "unclear message from keldoc-tool for a refused job: $(cat "$work/refused.err")"
 echo "a refused job is reported: $(grep "did not accept" "$work/refused.err")"
