@@ -22,6 +22,10 @@ constexpr char kUsage[] =
     "                                     turn JPEG or BMP pictures into documents (or PHP\n"
     "                                     scripts); with several pictures OUT is a directory\n"
     "  thumbnail FILE OUT.png SIZE        render the start page, longer side SIZE pixels\n"
+    "  print FILE [-P QUEUE] [--pages LIST] [--copies N] [--collate] [--paper-from-printer]\n"
+    "                                     print on a CUPS queue (default: lpstat -d) on the\n"
+    "                                     document's paper where the queue has it; LIST as\n"
+    "                                     1,3-4 or 7-N; exit 0 once CUPS accepted the job\n"
     "\n"
     "Without --dpi, render draws as the viewer does on a 96 dpi screen (86 pixels per inch\n"
     "for the layout, fonts at 96); --dpi D draws at D for both, as a printer does.\n"
@@ -46,6 +50,7 @@ constexpr Command kCommands[] = {
     {"pdf", keldoc::runPdf, true},
     {"convert", keldoc::runConvert, false},
     {"thumbnail", keldoc::runThumbnail, true},
+    {"print", keldoc::runPrint, true},
 };
 
 const Command* findCommand(const QString& name) {

@@ -25,5 +25,6 @@ int runRender(const QStringList& args);
 int runThumbnail(const QStringList& args);
 int runPdf(const QStringList& args);
 int runConvert(const QStringList& args);
+int runPrint(const QStringList& args);
 
 }  // namespace keldoc

@@ -161,13 +161,19 @@ TEST_F(PrintToPdf, PrintDialogHandsRangeAndCopiesToTheLoop) {
   dialog.PrintRange = TNkPrintDialog::prPageNums;
   dialog.FromPage = 2;
   dialog.ToPage = 4;
+  dialog.Reverse = true;
   answerModalDialog([](QDialog&) {});
   ASSERT_TRUE(executePrintDialog(nullptr, printer, dialog));
   EXPECT_EQ(dialog.PrintRange, TNkPrintDialog::prPageNums);
   EXPECT_EQ(dialog.FromPage, 2);
   EXPECT_EQ(dialog.ToPage, 4);
+  EXPECT_EQ(dialog.PageList, "2-4");
   EXPECT_EQ(dialog.Copies, 3);
   EXPECT_FALSE(dialog.Collate);
+  EXPECT_TRUE(dialog.Reverse);
+  // Paper and orientation stay as the dialog found them.
+  EXPECT_FALSE(dialog.PaperChosen);
+  EXPECT_FALSE(dialog.OrientationChosen);
 }
 
 TEST_F(PrintToPdf, SetupDialogSetsPaperAndOrientation) {

@@ -19,8 +19,10 @@ struct ToolRun {
   QString err;
 };
 
-ToolRun tool(const QStringList& args) {
+ToolRun tool(const QStringList& args,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(KELDOC_TOOL), args);
   EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
   return {process.exitCode(), process.readAllStandardOutput(),
@@ -94,6 +96,10 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
        "--dpi must be a whole number"},
       {{"render", document()}, 64, "-o OUT.png"},
       {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
+      {{"print", document(), "--copies", "0"}, 64, "--copies must be a whole number from 1"},
+      {{"print", document(), "--pages", "2-x"}, 1, "\"2-x\" is not a page list"},
+      {{"print", document(), "--pages", "3"}, 1, "page 3 is not in the document"},
+      {{"print", document(), "-P", "No Such Queue"}, 1, "no print queue \"No Such Queue\""},
       {{"frobnicate"}, 64, "unknown command"},
       {{}, 64, "no command"},
   };
@@ -102,6 +108,15 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
   }
+}
+
+// Printing itself is checked on a real queue by Printing.CupsQueue.
+TEST_F(KeldocTool, PrintWithoutAnyQueueSaysHowToNameOne) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("CUPS_SERVER", dir.path("no-print-system.sock"));
+  const ToolRun run = tool({"print", document()}, environment);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("no print queue: name one with -P")) << run.err.toStdString();
 }
 
 TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {

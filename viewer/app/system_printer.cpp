@@ -10,8 +10,8 @@
 
 namespace keldoc {
 
-SystemPrinter::SystemPrinter()
-    : printer_(QPrinter::HighResolution), systemColors_(QGuiApplication::palette()) {}
+SystemPrinter::SystemPrinter(const QPrinterInfo& queue)
+    : printer_(queue, QPrinter::HighResolution), systemColors_(QGuiApplication::palette()) {}
 
 // A job still open when the program ends is ended, not left half-sent.
 SystemPrinter::~SystemPrinter() { Abort(); }

@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,8 @@ namespace keldoc {
 // layout puts the canvas origin.
 class SystemPrinter : public TNkPrinter {
  public:
-  SystemPrinter();
+  // The print queue, or the system's default one.
+  explicit SystemPrinter(const QPrinterInfo& queue = {});
   ~SystemPrinter() override;
 
   bool HasPaperSizeNumber(int sizeNumber) override;
