@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "error.h"
+#include "file_name.h"
 #include "font_substitutions.h"
 #include "tool_command.h"
 
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("keldoc-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
 
-  QStringList args = QCoreApplication::arguments().mid(1);
+  // Qt's own list turns bytes of file names that are not UTF-8 into U+FFFD.
+  QStringList args = keldoc::decodedArguments(argc, argv);
   if (args.isEmpty()) {
     std::fputs("keldoc-tool: no command given (see keldoc-tool --help)\n", stderr);
     return keldoc::kExitUsage;

@@ -1,12 +1,13 @@
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cstdio>
 #include <unistd.h>
 
 #include "arguments.h"
 #include "error.h"
+#include "file_name.h"
 #include "kel_book.h"
+#include "output_file.h"
 #include "paper_layout.h"
 #include "qpainter_surface.h"
 #include "read_only_document.h"
@@ -30,11 +31,9 @@ int runPdf(const QStringList& args) {
   ViewerState state;
   if (!loadReadOnly(path, state)) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
-  if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(path));
+  if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(path)));
 
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  OutputFile file(out);
   {
     QPdfWriter writer(&file);
     writer.setTitle(state.title);
@@ -42,7 +41,7 @@ int runPdf(const QStringList& args) {
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(paperLayout(book));
     QPainter painter(&writer);
-    if (!painter.isActive()) throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
+    if (!painter.isActive()) throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(shownFileName(out)));
     QPainterSurface surface(painter, kPdfResolution);
     const bool progress = isatty(STDERR_FILENO);
     for (int i = 0; i < book.count(); ++i) {
@@ -51,9 +50,9 @@ int runPdf(const QStringList& args) {
       if (progress) std::fprintf(stderr, "\rpage %d of %d", i + 1, book.count());
     }
     if (progress) std::fputc('\n', stderr);
-    if (!painter.end()) throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
+    if (!painter.end()) throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(shownFileName(out)));
   }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  file.commit();
   return kExitOk;
 }
 

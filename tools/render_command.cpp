@@ -1,12 +1,12 @@
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
 #include "arguments.h"
 #include "error.h"
 #include "kel_book.h"
+#include "output_file.h"
+#include "output_target.h"
 #include "page_raster.h"
 #include "png_writer.h"
 #include "read_only_document.h"
@@ -20,15 +20,9 @@ constexpr int kScreenDx = 86;
 constexpr int kScreenFontDpi = 96;
 
 void savePng(const QImage& image, const QString& out) {
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-  try {
-    writePng(image, file);
-  } catch (const Error& e) {
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, e.message()));
-  }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  OutputFile file(out);
+  writePng(image, file);
+  file.commit();
 }
 
 // The page index from --page, checked against the book; the start page otherwise.
@@ -51,7 +45,7 @@ int runRender(const QStringList& args) {
   const int dpi = arguments.integer("--dpi", kScreenDx, 1, 2400);
   const int fontDpi = explicitDpi ? dpi : kScreenFontDpi;
   const int zoom = arguments.integer("--zoom", 100, 1, 1000);
-  const bool everyPage = out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
+  const bool everyPage = namesFolder(out);
   if (everyPage && arguments.has("--page"))
     throw UsageError{QStringLiteral("--page renders one page: give -o a file name, not a directory")};
 
@@ -63,7 +57,7 @@ int runRender(const QStringList& args) {
     savePng(renderPage(book, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi), out);
     return kExitOk;
   }
-  if (!QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
+  makeFolder(out);
   for (int i = 0; i < book.count(); ++i)
     savePng(renderPage(book, i, dpi, dpi, zoom, fontDpi), QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
   return kExitOk;

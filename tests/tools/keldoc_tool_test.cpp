@@ -83,7 +83,7 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"info", dir.path("missing.keldoc")}, 1, "missing.keldoc"},
       {{"info", other}, 2, "not keldoc"},
       {{"render", document(), "-o", dir.path("p.png"), "--page", "3"}, 1, "page 3 does not exist"},
-      {{"render", document(), "-o", "/nonexistent-dir/p.png"}, 1, "cannot write /nonexistent-dir/p.png"},
+      {{"render", document(), "-o", "/nonexistent-dir/p.png"}, 1, "Cannot write \"/nonexistent-dir/p.png\""},
       {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"}, 64, "--dpi must be a whole number"},
       {{"render", document()}, 64, "-o OUT.png"},
       {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
