@@ -92,9 +92,8 @@ QStringList decodedArguments(int argc, const char* const* argv) {
 }
 
 QString shownFileName(const QString& name) {
-  return withEscapedBytes(name, [](uchar byte) {
-    return QStringLiteral("\\x") + QString::number(byte, 16).toUpper();
-  });
+  return withEscapedBytes(
+      name, [](uchar byte) { return QStringLiteral("\\x") + QString::number(byte, 16).toUpper(); });
 }
 
 QString fileNameText(const QString& name) {

@@ -80,8 +80,7 @@ OutputFile::OutputFile(const QString& target) {
     if (exists && S_ISDIR(st.st_mode)) throw refuse(QStringLiteral("it is a directory"));
     if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
       fd_ = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd_ < 0)
-        throw refuse(QStringLiteral("it cannot be opened (%1)").arg(reason(errno)));
+      if (fd_ < 0) throw refuse(QStringLiteral("it cannot be opened (%1)").arg(reason(errno)));
       ownsFd_ = true;
     } else if (exists && !S_ISREG(st.st_mode)) {
       throw refuse(
@@ -182,6 +181,14 @@ void OutputFile::commit() {
   release();
   QIODevice::close();
   if (failed_) throw Error(errorString());
+}
+
+void guardStandardStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one.
+    ::open("/dev/null", O_RDONLY);
+  }
 }
 
 void writeWholeFile(const QString& target, const QByteArray& bytes) {

@@ -44,14 +44,19 @@ class OutputFile : public QIODevice {
   // Closes the descriptor if it is ours and removes an uncommitted new file.
   void release() noexcept;
 
-  QString shown_;           // the target as messages name it
-  QByteArray finalName_;    // where a regular file ends up
-  QByteArray partName_;     // the new regular file until commit(); empty for a stream
+  QString shown_;         // the target as messages name it
+  QByteArray finalName_;  // where a regular file ends up
+  QByteArray partName_;   // the new regular file until commit(); empty for a stream
   int fd_ = -1;
   bool ownsFd_ = false;
   bool failed_ = false;
   QByteArray buffer_;
 };
+
+// Puts a descriptor that refuses writes in the place of a closed standard output or error, so
+// that no file opened later takes the number and receives what was meant for the stream. Called
+// first thing in main(); writes to such a stream then fail with EBADF, as they would have.
+void guardStandardStreams();
 
 // Writes bytes to target through an OutputFile.
 void writeWholeFile(const QString& target, const QByteArray& bytes);

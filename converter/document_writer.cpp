@@ -147,8 +147,7 @@ QString unwritableCharacter(const QString& name) {
       ++i;
       continue;
     }
-    if (c < 0x20 || c == 0x7F)
-      return QStringLiteral("the control character ") + codePoint(c);
+    if (c < 0x20 || c == 0x7F) return QStringLiteral("the control character ") + codePoint(c);
     if (c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
       return QStringLiteral("the character ") + codePoint(c);
   }

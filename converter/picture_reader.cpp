@@ -21,7 +21,13 @@
 namespace keldoc {
 namespace {
 
-enum BitmapCompression : quint32 { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+enum BitmapCompression : quint32 {
+  kRgb = 0,
+  kRle8 = 1,
+  kRle4 = 2,
+  kBitFields = 3,
+  kAlphaBitFields = 6
+};
 
 // What a bitmap's headers declare about its pixel data.
 struct BitmapLayout {
@@ -76,7 +82,8 @@ bool runsComplete(const QByteArray& data, qint64 rows, bool fourBit) {
 void requireCompleteBitmap(QFile& file, const BitmapLayout& layout) {
   const qint64 available = std::max<qint64>(0, file.size() - layout.offset);
   const auto truncated = [&](qint64 declared) {
-    return Error(QStringLiteral("the bitmap is truncated: %1 of %2 bytes").arg(available).arg(declared));
+    return Error(
+        QStringLiteral("the bitmap is truncated: %1 of %2 bytes").arg(available).arg(declared));
   };
   const qint64 rows = qAbs(layout.height);
   if (layout.width <= 0 || rows == 0 || layout.width * rows > kMaxJpegPixels) return;
@@ -154,7 +161,8 @@ QImage readPicture(const QString& path) {
     try {
       return decodeJpeg(file.readAll());
     } catch (const Error& e) {
-      throw Error(QStringLiteral("Cannot read the picture \"%1\" as JPEG: %2").arg(shown, e.message()));
+      throw Error(
+          QStringLiteral("Cannot read the picture \"%1\" as JPEG: %2").arg(shown, e.message()));
     }
   }
   try {

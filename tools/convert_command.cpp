@@ -23,13 +23,16 @@ int runConvert(const QStringList& args) {
   const bool intoDirectory = pictures.size() > 1 || namesFolder(out);
   QStringList targets;
   for (const QString& picture : pictures)
-    targets << (intoDirectory ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind)) : out);
+    targets << (intoDirectory
+                    ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind))
+                    : out);
   requireDistinctOutputs(pictures, targets);
   if (intoDirectory) makeFolder(out);
   for (qsizetype i = 0; i < pictures.size(); ++i) {
     // Standard output has no file name: the picture is named after its source.
-    const QString name = targets[i] == QLatin1String("-") ? fileNameText(QFileInfo(pictures[i]).completeBaseName())
-                                                          : pictureNameForPath(targets[i], kind);
+    const QString name = targets[i] == QLatin1String("-")
+                             ? fileNameText(QFileInfo(pictures[i]).completeBaseName())
+                             : pictureNameForPath(targets[i], kind);
     writePicture(readPicture(pictures[i]), quality, kind, targets[i], name);
   }
   return kExitOk;

@@ -6,6 +6,7 @@
 #include "error.h"
 #include "file_name.h"
 #include "font_substitutions.h"
+#include "output_file.h"
 #include "tool_command.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::unique_ptr<QCoreApplication> startApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keldoc::guardStandardStreams();
   const std::unique_ptr<QCoreApplication> app = startApplication(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("keldoc-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));

@@ -1,7 +1,8 @@
+#include <unistd.h>
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdio>
-#include <unistd.h>
 
 #include "arguments.h"
 #include "error.h"
@@ -31,7 +32,8 @@ int runPdf(const QStringList& args) {
   ViewerState state;
   if (!loadReadOnly(path, state)) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
-  if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(path)));
+  if (book.count() == 0)
+    throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(path)));
 
   OutputFile file(out);
   {
@@ -41,7 +43,9 @@ int runPdf(const QStringList& args) {
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(paperLayout(book));
     QPainter painter(&writer);
-    if (!painter.isActive()) throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(shownFileName(out)));
+    if (!painter.isActive())
+      throw Error(
+          QStringLiteral("cannot write %1: the PDF could not be started").arg(shownFileName(out)));
     QPainterSurface surface(painter, kPdfResolution);
     const bool progress = isatty(STDERR_FILENO);
     for (int i = 0; i < book.count(); ++i) {
@@ -50,7 +54,9 @@ int runPdf(const QStringList& args) {
       if (progress) std::fprintf(stderr, "\rpage %d of %d", i + 1, book.count());
     }
     if (progress) std::fputc('\n', stderr);
-    if (!painter.end()) throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(shownFileName(out)));
+    if (!painter.end())
+      throw Error(
+          QStringLiteral("cannot write %1: the PDF could not be finished").arg(shownFileName(out)));
   }
   file.commit();
   return kExitOk;

@@ -42,8 +42,9 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
 DocumentFile readDocumentFile(const QString& path) {
   const QByteArray bytes = encodeFileName(path);
   const qsizetype slash = bytes.lastIndexOf('/');
-  const QByteArray folderName =
-      slash < 0 ? QByteArrayLiteral(".") : (slash == 0 ? QByteArrayLiteral("/") : bytes.left(slash));
+  const QByteArray folderName = slash < 0
+                                    ? QByteArrayLiteral(".")
+                                    : (slash == 0 ? QByteArrayLiteral("/") : bytes.left(slash));
   // A name ending in '/' is its folder itself, which the check below refuses.
   QByteArray name = bytes.mid(slash + 1);
   if (name.isEmpty()) name = QByteArrayLiteral(".");
