@@ -113,13 +113,38 @@ TEST(PictureReader, TruncatedBitmapsAreRefused) {
     EXPECT_TRUE(message.endsWith(QLatin1String(c.message)))
         << c.name << ": " << message.toStdString();
   }
-  // Complete bitmaps of the same kinds still read.
-  const QImage rle = readPicture(dir.write("rle8.bmp", bitmap(8, 4, 8, 1, runs, runs.size())));
-  ASSERT_EQ(rle.size(), QSize(8, 4));
-  EXPECT_EQ(qGray(rle.pixel(0, 3)), 0);  // rows are stored bottom first
-  EXPECT_EQ(qGray(rle.pixel(7, 0)), 180);
   EXPECT_EQ(readPicture(dir.write("full.bmp", bitmap(10, 4, 8, 0, QByteArray(48, '\x05')))).size(),
             QSize(10, 4));
+}
+
+// Runs may jump over pixels or end the picture early; those pixels are colour 0, never what the
+// memory held.
+TEST(PictureReader, RunLengthBitmapsGiveSkippedPixelsColourZero) {
+  DocumentDir dir;
+  const QByteArray rows = rle8Rows();
+  const QByteArray firstRowOnly = QByteArray("\x08\x78\0\x01", 4);
+  const QByteArray jumpOverRow = QByteArray("\x08\x3c\0\0\0\x02\0\x01\x08\x78\0\x01", 12);
+  const QByteArray fourBit = QByteArray("\x04\x5a\0\0\0\x04\x12\x34\0\x01", 10);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QList<int> bottomRowFirst;  // grey of the first pixel of each row, bottom row first
+  };
+  const Case cases[] = {
+      {"complete", bitmap(8, 4, 8, 1, rows, rows.size()), {0, 60, 120, 180}},
+      {"ended early", bitmap(8, 4, 8, 1, firstRowOnly), {120, 0, 0, 0}},
+      {"jumping a row", bitmap(8, 4, 8, 1, jumpOverRow), {60, 0, 120, 0}},
+      // 4 bits: 5 and 10 alternating, then 1, 2, 3, 4 as they are; grey is 17 times the index.
+      {"4 bits", bitmap(4, 4, 4, 2, fourBit), {85, 17, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const QImage picture = readPicture(dir.write(QStringLiteral("%1.bmp").arg(c.name), c.bytes));
+    ASSERT_EQ(picture.height(), 4) << c.name;
+    QList<int> greys;
+    for (int y = 3; y >= 0; --y) greys << qGray(picture.pixel(0, y));
+    EXPECT_EQ(greys, c.bottomRowFirst) << c.name;
+    EXPECT_EQ(qGray(picture.pixel(picture.width() - 1, 0)), c.bottomRowFirst[3]) << c.name;
+  }
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST(DeleteRequest, DeletesTheFileReadThoughTheFolderLinkMovedOn) {
 }
 
 // Loads race a link that flips between two folders; only the folder that asks for the delete
-// may lose its file. Bounded by a count and a deadline.
+// may lose its file. The window between a check and a delete by path is a few microseconds, which
+// a few thousand loads hit; bounded by a count and a deadline.
 TEST(DeleteRequest, AFolderLinkSwappedDuringLoadsNeverRedirectsTheDelete) {
   test::DocumentDir dir;
   QDir().mkpath(dir.path("asks"));
@@ -66,7 +67,7 @@ TEST(DeleteRequest, AFolderLinkSwappedDuringLoadsNeverRedirectsTheDelete) {
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int deletes = 0;
-  for (int i = 0; i < 400 && std::chrono::steady_clock::now() < deadline; ++i) {
+  for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < deadline; ++i) {
     const QString asks = dir.write("asks/doc.keldoc", kAsksToBeDeleted);
     test::errorOf([&] { load(dir.path("link/doc.keldoc")); });
     if (!QFile::exists(asks)) ++deletes;

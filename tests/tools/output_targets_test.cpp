@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,8 +12,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <cerrno>
+#include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "full_disk.h"
 #include "test_support.h"
@@ -115,15 +119,27 @@ TEST_F(OutputTargets, FullDiskLeavesTheOldFileWholeAndSaysWhy) {
 TEST_F(OutputTargets, NamedPipeAndDeviceAreWrittenInPlace) {
   const QString fifo = inputs.path("pipe");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // The reader waits for the writer to come and go, or at most 20 seconds: a tool that replaced
+  // the pipe would never come.
   QByteArray received;
   std::thread reader([&] {
-    QFile end(fifo);
-    if (end.open(QIODevice::ReadOnly)) received = end.readAll();
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{fd, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0) break;
+      const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+      if (n > 0)
+        received.append(chunk.data(), n);
+      else if (n == 0 || errno != EAGAIN)
+        break;  // the writer has gone
+    }
+    ::close(fd);
   });
   const Outcome result = tool({"render", document(), "-o", fifo});
-  // Should the tool never have opened the pipe, this lets the reader go.
-  if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
-    ::close(fd);
   reader.join();
   EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(QImage::fromData(received, "PNG").size(), QSize(711, 1006));
