@@ -44,8 +44,8 @@ int runPdf(const QStringList& args) {
     writer.setPageLayout(paperLayout(book));
     QPainter painter(&writer);
     if (!painter.isActive())
-      throw Error(
-          QStringLiteral("cannot write %1: the PDF could not be started").arg(shownFileName(out)));
+      throw Error(QStringLiteral("Cannot write \"%1\": the PDF could not be started")
+                      .arg(shownFileName(out)));
     QPainterSurface surface(painter, kPdfResolution);
     const bool progress = isatty(STDERR_FILENO);
     for (int i = 0; i < book.count(); ++i) {
@@ -55,8 +55,8 @@ int runPdf(const QStringList& args) {
     }
     if (progress) std::fputc('\n', stderr);
     if (!painter.end())
-      throw Error(
-          QStringLiteral("cannot write %1: the PDF could not be finished").arg(shownFileName(out)));
+      throw Error(QStringLiteral("Cannot write \"%1\": the PDF could not be finished")
+                      .arg(shownFileName(out)));
   }
   file.commit();
   return kExitOk;
