@@ -87,6 +87,9 @@ OutputFile::OutputFile(const QString& target) {
           QStringLiteral("it is neither a regular file, a named pipe nor a character device"));
     } else {
       finalName_ = resolvedName(name);
+      // A file its owner made read-only is not replaced behind their back.
+      if (exists && ::access(finalName_.constData(), W_OK) != 0)
+        throw refuse(QStringLiteral("the file cannot be written (%1)").arg(reason(errno)));
       fd_ = createPartFile(finalName_, exists ? &st : nullptr, partName_);
       if (fd_ < 0)
         throw refuse(QStringLiteral("the file cannot be created (%1)").arg(reason(errno)));
