@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -136,7 +137,7 @@ bool OutputFile::writeAll(const char* data, qint64 size) {
 
 bool OutputFile::flushBuffer() {
   const bool written = writeAll(buffer_.constData(), buffer_.size());
-  buffer_.clear();
+  buffer_.resize(0);  // keeps the allocation for the next round
   return written;
 }
 
