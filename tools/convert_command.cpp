@@ -4,6 +4,8 @@
 #include "arguments.h"
 #include "document_writer.h"
 #include "error.h"
+#include "file_name.h"
+#include "output_target.h"
 #include "picture_reader.h"
 #include "tool_command.h"
 
@@ -18,12 +20,20 @@ int runConvert(const QStringList& args) {
   const int quality = arguments.integer("--quality", 80, 0, 100);
   const OutputKind kind = arguments.has("--php") ? OutputKind::PhpScript : OutputKind::Document;
 
-  const bool intoDirectory = pictures.size() > 1 || out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
-  if (intoDirectory && !QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
-  for (const QString& picture : pictures) {
-    const QString target =
-        intoDirectory ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind)) : out;
-    writePicture(readPicture(picture), quality, kind, target);
+  const bool intoDirectory = pictures.size() > 1 || namesFolder(out);
+  QStringList targets;
+  for (const QString& picture : pictures)
+    targets << (intoDirectory
+                    ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind))
+                    : out);
+  requireDistinctOutputs(pictures, targets);
+  if (intoDirectory) makeFolder(out);
+  for (qsizetype i = 0; i < pictures.size(); ++i) {
+    // Standard output has no file name: the picture is named after its source.
+    const QString name = targets[i] == QLatin1String("-")
+                             ? fileNameText(QFileInfo(pictures[i]).completeBaseName())
+                             : pictureNameForPath(targets[i], kind);
+    writePicture(readPicture(pictures[i]), quality, kind, targets[i], name);
   }
   return kExitOk;
 }

@@ -1,13 +1,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdio>
 
 #include "arguments.h"
 #include "kel_book.h"
 #include "kel_references.h"
 #include "kel_shapes.h"
 #include "kel_text.h"
+#include "output_file.h"
 #include "read_only_document.h"
 #include "tool_command.h"
 
@@ -115,7 +115,7 @@ int runInfo(const QStringList& args) {
       {"frames", frames},
       {"pages", pages},
   };
-  std::fputs(QJsonDocument(description).toJson(QJsonDocument::Indented).constData(), stdout);
+  writeWholeFile(QStringLiteral("-"), QJsonDocument(description).toJson(QJsonDocument::Indented));
   return kExitOk;
 }
 

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "error.h"
+#include "file_name.h"
 #include "font_substitutions.h"
+#include "output_file.h"
 #include "tool_command.h"
 
 namespace {
@@ -72,11 +74,13 @@ std::unique_ptr<QCoreApplication> startApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keldoc::guardStandardStreams();
   const std::unique_ptr<QCoreApplication> app = startApplication(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("keldoc-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
 
-  QStringList args = QCoreApplication::arguments().mid(1);
+  // Qt's own list turns bytes of file names that are not UTF-8 into U+FFFD.
+  QStringList args = keldoc::decodedArguments(argc, argv);
   if (args.isEmpty()) {
     std::fputs("keldoc-tool: no command given (see keldoc-tool --help)\n", stderr);
     return keldoc::kExitUsage;

@@ -3,15 +3,16 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "arguments.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
 #include "error.h"
+#include "file_name.h"
 #include "kel_book.h"
 #include "object_drawing.h"
+#include "output_file.h"
 #include "paper_layout.h"
 #include "qpainter_surface.h"
 #include "read_only_document.h"
@@ -37,11 +38,10 @@ int runPdf(const QStringList& args) {
   ViewerState state;
   if (!loadReadOnly(path, state, regional)) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
-  if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(path));
+  if (book.count() == 0)
+    throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(path)));
 
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  OutputFile file(out);
   {
     QPdfWriter writer(&file);
     writer.setTitle(state.title);
@@ -50,7 +50,8 @@ int runPdf(const QStringList& args) {
     writer.setPageLayout(paperLayout(book));
     QPainter painter(&writer);
     if (!painter.isActive())
-      throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
+      throw Error(QStringLiteral("Cannot write \"%1\": the PDF could not be started")
+                      .arg(shownFileName(out)));
     const SystemColors colors(QGuiApplication::palette());
     DrawingContext context(book, regional, colors);
     QPainterSurface surface(painter, kPdfResolution, colors);
@@ -63,10 +64,10 @@ int runPdf(const QStringList& args) {
     if (progress) std::fputc('\n', stderr);
     warnAboutCutPages(path, context);
     if (!painter.end())
-      throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
+      throw Error(QStringLiteral("Cannot write \"%1\": the PDF could not be finished")
+                      .arg(shownFileName(out)));
   }
-  if (!file.commit())
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  file.commit();
   return kExitOk;
 }
 

@@ -1,7 +1,5 @@
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "arguments.h"
@@ -10,6 +8,8 @@
 #include "drawing_notices.h"
 #include "error.h"
 #include "kel_book.h"
+#include "output_file.h"
+#include "output_target.h"
 #include "page_raster.h"
 #include "png_writer.h"
 #include "read_only_document.h"
@@ -20,16 +20,9 @@ namespace keldoc {
 namespace {
 
 void savePng(const QImage& image, const QString& out) {
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-  try {
-    writePng(image, file);
-  } catch (const Error& e) {
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, e.message()));
-  }
-  if (!file.commit())
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  OutputFile file(out);
+  writePng(image, file);
+  file.commit();
 }
 
 // The page index from --page, checked against the book; the start page otherwise, or none
@@ -57,7 +50,7 @@ int runRender(const QStringList& args) {
   const int dpi = arguments.integer("--dpi", ScreenResolution(kStandardScreenDpi), 1, 2400);
   const int fontDpi = explicitDpi ? dpi : kStandardScreenDpi;
   const int zoom = arguments.integer("--zoom", 100, 1, 1000);
-  const bool everyPage = out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
+  const bool everyPage = namesFolder(out);
   if (everyPage && arguments.has("--page"))
     throw UsageError{
         QStringLiteral("--page renders one page: give -o a file name, not a directory")};
@@ -75,7 +68,7 @@ int runRender(const QStringList& args) {
     warnAboutCutPages(path, context);
     return kExitOk;
   }
-  if (!QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
+  makeFolder(out);
   for (int i = 0; i < book.count(); ++i)
     savePng(renderPage(context, i, dpi, dpi, zoom, fontDpi),
             QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));

@@ -1,5 +1,4 @@
-#include <QCoreApplication>
-
+#include "file_name.h"
 #include "font_substitutions.h"
 #include "kel_application.h"
 #include "kel_doc_main.h"
@@ -8,7 +7,7 @@ int main(int argc, char** argv) {
   keldoc::KelApplication app(argc, argv);
   keldoc::installFontSubstitutions();
   keldoc::TFKelDocMain window;
-  if (!window.FormCreate(QCoreApplication::arguments().mid(1))) return 0;
+  if (!window.FormCreate(keldoc::decodedArguments(argc, argv))) return 0;
   window.show();
   return app.exec();
 }
