@@ -10,11 +10,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "book_builder.h"
 #include "drawing_context.h"
 #include "font_substitutions.h"
-#include "kel_book.h"
-#include "kel_references.h"
-#include "kel_shapes.h"
 #include "kel_text.h"
 #include "object_drawing.h"
 #include "paper_layout.h"
@@ -25,25 +23,6 @@
 namespace {
 
 using namespace keldoc;
-
-template <typename Object>
-Object* add(TKelPage& on) {
-  return static_cast<Object*>(on.add(std::make_unique<Object>(&on)));
-}
-
-void addReference(TKelPage& on, const QString& name) { add<TKelDrawFrame>(on)->setName(name); }
-
-TKelPage& addFrame(TKelBook& book, const QString& name) {
-  TKelPage* frame = book.addFrame();
-  frame->setName(name);
-  return *frame;
-}
-
-TKelPage& addPage(TKelBook& book) {
-  TKelPage* page = book.addPage();
-  page->setPageNum(book.count());
-  return *page;
-}
 
 // Every page of the book into a PDF held in memory, as keldoc-tool pdf draws it.
 void exportPdf(const TKelBook& book) {
@@ -67,8 +46,8 @@ void exportPdf(const TKelBook& book) {
 
 void BM_PageAmongManyFrames(benchmark::State& state) {
   TKelBook book;
-  for (int i = 0; i < 100000; ++i) add<TKelLine>(addFrame(book, QString::number(i)));
-  addReference(addPage(book), QStringLiteral("99999"));
+  for (int i = 0; i < 100000; ++i) addObject<TKelLine>(addFrame(book, QString::number(i)));
+  addFrameReference(addPage(book), QStringLiteral("99999"));
   const RegionalSettings regional = RegionalSettings::japanese();
   const SystemColors colors;
   for (auto _ : state) {
@@ -83,14 +62,8 @@ BENCHMARK(BM_PageAmongManyFrames)->Unit(benchmark::kMillisecond);
 void BM_PdfOfFanOutPages(benchmark::State& state) {
   TKelBook book;
   // Each of 20 levels draws the next twice: a million frame draws on every page.
-  for (int level = 0; level < 20; ++level) {
-    TKelPage& frame = addFrame(book, QString::number(level));
-    TKelEllipse* ellipse = add<TKelEllipse>(frame);
-    ellipse->setWidth(5);
-    ellipse->setHeight(5);
-    for (int copy = 0; copy < 2; ++copy) addReference(frame, QString::number(level + 1));
-  }
-  for (int i = 0; i < 1000; ++i) addReference(addPage(book), QStringLiteral("0"));
+  addFanOut(book, 20, 2);
+  for (int i = 0; i < 1000; ++i) addFrameReference(addPage(book), QStringLiteral("0"));
   for (auto _ : state) exportPdf(book);
 }
 BENCHMARK(BM_PdfOfFanOutPages)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -98,9 +71,9 @@ BENCHMARK(BM_PdfOfFanOutPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_PdfOfHeaderPages(benchmark::State& state) {
   TKelBook book;
   TKelPage& header = addFrame(book, QStringLiteral("header"));
-  for (int i = 0; i < 10; ++i) add<TKelLine>(header)->setWidth(20 * i);
-  add<TKelText>(header)->setSt(QStringLiteral("KelDoc {page}/{pages}"));
-  for (int i = 0; i < 2000; ++i) addReference(addPage(book), QStringLiteral("header"));
+  for (int i = 0; i < 10; ++i) addObject<TKelLine>(header)->setWidth(20 * i);
+  addObject<TKelText>(header)->setSt(QStringLiteral("KelDoc {page}/{pages}"));
+  for (int i = 0; i < 2000; ++i) addFrameReference(addPage(book), QStringLiteral("header"));
   for (auto _ : state) exportPdf(book);
 }
 BENCHMARK(BM_PdfOfHeaderPages)->Unit(benchmark::kMillisecond)->Iterations(1);
