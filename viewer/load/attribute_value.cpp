@@ -18,7 +18,7 @@ const QString& AttributeValue::text() const {
 
 double AttributeValue::strictNumber() const {
   if (const auto value = parseNumber(text(), regional_.decimalSeparator)) return *value;
-  fail(QStringLiteral("\"%1\" is not a number").arg(attribute_.value));
+  fail(QStringLiteral("\"%1\" is not a number").arg(excerpt(attribute_.value)));
 }
 
 double AttributeValue::numberOr(double fallback) const {
@@ -27,7 +27,7 @@ double AttributeValue::numberOr(double fallback) const {
 
 int AttributeValue::strictInteger() const {
   if (const auto value = parseInteger(text())) return *value;
-  fail(QStringLiteral("\"%1\" is not an integer").arg(attribute_.value));
+  fail(QStringLiteral("\"%1\" is not an integer").arg(excerpt(attribute_.value)));
 }
 
 int AttributeValue::integerOr(int fallback) const {

@@ -5,7 +5,7 @@
 
 #include "kel_style.h"
 #include "regional_settings.h"
-#include "xml_document.h"
+#include "xml_node.h"
 
 namespace keldoc {
 

@@ -5,7 +5,7 @@
 #include "kel_book.h"
 #include "kel_object.h"
 #include "regional_settings.h"
-#include "xml_document.h"
+#include "xml_node.h"
 
 namespace keldoc {
 
