@@ -67,8 +67,9 @@ constexpr qint64 kMaxDocumentPixels = kMaxJpegPixels;
 
 // Reads a jpeg element into image, which may hold at most pixelsLeft pixels; takes its pixels
 // from pixelsLeft. The pixels come from prefetched when it has them.
-void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional,
-                 std::optional<DecodedPicture>&& prefetched, qint64& pixelsLeft) {
+void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
+                 const RegionalSettings& regional, std::optional<DecodedPicture>&& prefetched,
+                 qint64& pixelsLeft) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string& name = attribute.name;
@@ -81,7 +82,7 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
     } else if (name == "height") {
       image.setHeight(value.strictNumber());
     } else if (name == "name") {
-      image.setName(value.text());
+      image.setName(strings.shared(value.text()));
     }
   }
   // Outside the try: an element holding more than text is named by its own error.
@@ -95,17 +96,18 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
   pixelsLeft -= qint64(image.bitmap().width()) * image.bitmap().height();
 }
 
-void readObjects(const XmlNode& node, TKelPage& pg, const TKelBook& book,
+void readObjects(const XmlNode& node, TKelPage& pg, TKelBook& book,
                  const RegionalSettings& regional) {
   for (const XmlNode& child : node.children()) {
     if (auto obj = CreateKelObject(child, &pg, book, regional)) pg.add(std::move(obj));
   }
 }
 
-void readFrame(const XmlNode& node, TKelPage& frame, const TKelBook& book,
+void readFrame(const XmlNode& node, TKelPage& frame, TKelBook& book,
                const RegionalSettings& regional) {
   for (const XmlAttribute& attribute : node.attributes()) {
-    if (attribute.name == "name") frame.setName(AttributeValue(node, attribute, regional).text());
+    if (attribute.name == "name")
+      frame.setName(book.strings().shared(AttributeValue(node, attribute, regional).text()));
   }
   readObjects(node, frame, book, regional);
 }
@@ -197,7 +199,8 @@ class BookBuilder final : public XmlSink {
     const std::string name = child.name();
     TKelBook& book = *book_;
     if (front.picture) {
-      readPicture(child, *book.addImage(), regional_, prefetch_.take(*front.picture), pixelsLeft_);
+      readPicture(child, *book.addImage(), book.strings(), regional_,
+                  prefetch_.take(*front.picture), pixelsLeft_);
     } else if (name == "frame") {
       readFrame(child, *book.addFrame(), book, regional_);
     } else if (name == "page") {

@@ -34,7 +34,8 @@ int tenthsOfDegree(const AttributeValue& value) {
 }
 
 // The font and the horizontal alignment, which every text box reads.
-bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelText& text) {
+bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelText& text,
+                     StringPool& strings) {
   TKelFont& font = text.font();
   if (name == "bold") {
     if (value.flag()) font.bold = true;
@@ -43,11 +44,11 @@ bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelT
   } else if (name == "size") {
     font.size = value.strictInteger();
   } else if (name == "font") {
-    font.name = value.text();
+    font.name = strings.shared(value.text());
   } else if (name == "color") {
     font.color = value.colour();
   } else if (name == "align") {
-    text.setAlign(value.text());
+    text.setAlign(strings.shared(value.text()));
   } else {
     return false;
   }
@@ -55,7 +56,8 @@ bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelT
 }
 
 // The box of a text element, which headers and footers lay out themselves.
-void readBox(const std::string& name, const AttributeValue& value, TKelText& text) {
+void readBox(const std::string& name, const AttributeValue& value, TKelText& text,
+             StringPool& strings) {
   if (name == "x") {
     text.setX(value.strictNumber());
   } else if (name == "y") {
@@ -67,7 +69,7 @@ void readBox(const std::string& name, const AttributeValue& value, TKelText& tex
   } else if (name == "height") {
     text.setHeight(value.numberOr(0));
   } else if (name == "valign") {
-    text.setValign(value.text());
+    text.setValign(strings.shared(value.text()));
   } else if (name == "clip") {
     if (value.flag()) text.setClip(true);
   } else if (name == "wrap") {
@@ -78,9 +80,11 @@ void readBox(const std::string& name, const AttributeValue& value, TKelText& tex
 enum class TextKind { Text, Header, Footer };
 
 std::unique_ptr<TVKelDocC> makeText(const XmlNode& node, TKelPage* pg, TextKind kind,
-                                    const TKelBook& book, const RegionalSettings& regional) {
+                                    TKelBook& book, const RegionalSettings& regional) {
   auto text = std::make_unique<TKelText>(pg);
-  text->setSt(node.text());
+  QString content = node.text();
+  content.squeeze();  // UTF-8 made room for up to one code unit a byte
+  text->setSt(content);
   // Headers and footers span the page as it lies, 15 mm in from its edges.
   const double pageHeight = book.pageHeight();
   if (kind != TextKind::Text) {
@@ -98,9 +102,9 @@ std::unique_ptr<TVKelDocC> makeText(const XmlNode& node, TKelPage* pg, TextKind 
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string& name = attribute.name;
-    if (readFontOrAlign(name, value, *text)) continue;
+    if (readFontOrAlign(name, value, *text, book.strings())) continue;
     if (kind == TextKind::Text) {
-      readBox(name, value, *text);
+      readBox(name, value, *text, book.strings());
     } else if (name == "position" && kind == TextKind::Header) {
       text->setY(value.numberOr(15));
       text->setHeight(pageHeight - text->y());
@@ -148,7 +152,7 @@ std::unique_ptr<TVKelDocC> makeShape(const XmlNode& node, TKelPage* pg, bool rec
 // Picture and frame references: a position and a name; a picture
 // reference also has a size.
 template <typename Reference>
-std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg,
+std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg, StringPool& strings,
                                          const RegionalSettings& regional) {
   auto reference = std::make_unique<Reference>(pg);
   for (const XmlAttribute& attribute : node.attributes()) {
@@ -159,7 +163,7 @@ std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg,
     } else if (name == "y") {
       reference->setY(value.strictNumber());
     } else if (name == "name") {
-      reference->setName(value.text());
+      reference->setName(strings.shared(value.text()));
     } else if constexpr (std::is_same_v<Reference, TKelDraw>) {
       if (name == "width") reference->setWidth(value.strictNumber());
       if (name == "height") reference->setHeight(value.strictNumber());
@@ -170,7 +174,7 @@ std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg,
 
 }  // namespace
 
-std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, const TKelBook& book,
+std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, TKelBook& book,
                                            const RegionalSettings& regional) {
   const std::string name = mnd2.name();
   if (name == "text") return makeText(mnd2, pg, TextKind::Text, book, regional);
@@ -179,8 +183,8 @@ std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, co
   if (name == "line") return makeShape<TKelLine>(mnd2, pg, false, regional);
   if (name == "ellipse") return makeShape<TKelEllipse>(mnd2, pg, false, regional);
   if (name == "rect") return makeShape<TKelLine>(mnd2, pg, true, regional);
-  if (name == "drawjpeg") return makeReference<TKelDraw>(mnd2, pg, regional);
-  if (name == "drawframe") return makeReference<TKelDrawFrame>(mnd2, pg, regional);
+  if (name == "drawjpeg") return makeReference<TKelDraw>(mnd2, pg, book.strings(), regional);
+  if (name == "drawframe") return makeReference<TKelDrawFrame>(mnd2, pg, book.strings(), regional);
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "value_syntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,6 +17,28 @@ qsizetype takeDigits(QStringView text, qsizetype& i, std::string& out) {
   const qsizetype start = i;
   for (; i < text.size() && isDigit(text[i]); ++i) out += char(text[i].unicode());
   return i - start;
+}
+
+// The power of ten of the first significant digit of a number in the C form,
+// saturated far beyond the range of a double; only its sign matters here.
+long long decimalMagnitude(const std::string& plain) {
+  const std::size_t exponentAt = plain.find('e');
+  const std::string mantissa = plain.substr(0, exponentAt);
+  long long exponent = 0;
+  if (exponentAt != std::string::npos) {
+    const bool negative = plain[exponentAt + 1] == '-';
+    for (std::size_t i = exponentAt + 1; i < plain.size(); ++i) {
+      if (plain[i] >= '0' && plain[i] <= '9')
+        exponent = std::min(exponent * 10 + (plain[i] - '0'), 1LL << 40);
+    }
+    if (negative) exponent = -exponent;
+  }
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 0;
+  const auto position = static_cast<long long>(first);
+  const auto pointAt = static_cast<long long>(point);
+  return exponent + (first < point ? pointAt - position - 1 : pointAt - position);
 }
 
 }  // namespace
@@ -64,8 +87,11 @@ std::optional<double> parseNumber(QStringView text, QChar decimalSeparator) {
 
   double value = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-    return std::nullopt;
+  if (end != plain.data() + plain.size()) return std::nullopt;
+  // A value too small for a double is zero; one too large is no number.
+  if (error == std::errc::result_out_of_range && decimalMagnitude(plain) < 0)
+    return plain[0] == '-' ? -0.0 : 0.0;
+  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

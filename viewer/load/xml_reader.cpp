@@ -8,8 +8,10 @@
 #include <libxml/tree.h>
 
 #include <QSet>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 
@@ -273,9 +275,26 @@ void XmlReader::read(QByteArrayView bytes, XmlSink& sink) {
   if (parsed.isEmpty())
     throw XmlParseError(QStringLiteral("%1:1: Document is empty").arg(fileName));
   setUpLibxml();
-  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(
-      xmlCreateMemoryParserCtxt(parsed.data(), static_cast<int>(parsed.size())));
-  if (!ctxt) throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
+  // The parser takes the bytes a piece at a time, as from a file: a copy of
+  // them all would double the memory a large document takes.
+  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlNewParserCtxt());
+  QByteArrayView unread = parsed;
+  xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(
+      [](void* context, char* out, int length) {
+        auto* rest = static_cast<QByteArrayView*>(context);
+        const auto taken = std::min<qsizetype>(length, rest->size());
+        std::memcpy(out, rest->data(), std::size_t(taken));
+        *rest = rest->sliced(taken);
+        return int(taken);
+      },
+      nullptr, &unread, XML_CHAR_ENCODING_NONE);
+  xmlParserInputPtr input =
+      ctxt && buffer ? xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+  if (input == nullptr) {
+    if (buffer != nullptr) xmlFreeParserInputBuffer(buffer);
+    throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
+  }
+  inputPush(ctxt.get(), input);
   ctxt->sax->startElementNs = startElement;
   ctxt->sax->endElementNs = endElement;
   ctxt->sax->comment = comment;
