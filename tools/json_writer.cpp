@@ -1,0 +1,123 @@
+#include "json_writer.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <cmath>
+
+namespace keldoc {
+namespace {
+
+// Beyond this much output the buffer goes to the file.
+constexpr std::size_t kFlushAt = 1 << 16;
+
+// A JSON string of text, appended to out.
+void appendEscaped(std::string& out, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  out += '"';
+  for (const char c : utf8) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char code[8];
+          std::snprintf(code, sizeof code, "\\u%04x", unsigned(c));
+          out += code;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void JsonWriter::indent() { buffer_.append(4 * filled_.size(), ' '); }
+
+void JsonWriter::beforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (filled_.empty()) return;
+  if (filled_.back()) write(",\n", 2);
+  filled_.back() = true;
+  indent();
+}
+
+void JsonWriter::key(const char* name) {
+  beforeValue();
+  buffer_ += '"';
+  buffer_ += name;  // keys are plain ASCII words
+  buffer_ += "\": ";
+  afterKey_ = true;
+}
+
+void JsonWriter::open(char bracket) {
+  beforeValue();
+  buffer_ += bracket;
+  buffer_ += '\n';
+  filled_.push_back(false);
+}
+
+void JsonWriter::close(char bracket) {
+  const bool filled = filled_.back();
+  filled_.pop_back();
+  if (filled) buffer_ += '\n';
+  indent();
+  buffer_ += bracket;
+  if (filled_.empty()) buffer_ += '\n';
+  if (buffer_.size() >= kFlushAt) flush();
+}
+
+void JsonWriter::value(const QString& text) {
+  beforeValue();
+  appendEscaped(buffer_, text);
+}
+
+void JsonWriter::value(double number) {
+  beforeValue();
+  // Whole numbers without a fraction and the rest as short as they read
+  // back, as QJsonDocument writes them; JSON has no infinity.
+  if (!std::isfinite(number))
+    write("null", 4);
+  else if (number == std::floor(number) && std::abs(number) < 1e15)
+    buffer_ += std::to_string(qint64(number));
+  else
+    buffer_ += QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+void JsonWriter::value(bool on) {
+  beforeValue();
+  if (on)
+    write("true", 4);
+  else
+    write("false", 5);
+}
+
+void JsonWriter::flush() {
+  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  buffer_.clear();
+}
+
+}  // namespace keldoc
