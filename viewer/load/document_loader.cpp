@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 #include "attribute_value.h"
 #include "document_file.h"
@@ -44,7 +45,7 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
                         const RegionalSettings& regional) {
   for (const XmlAttribute& attribute : root.attributes()) {
     const AttributeValue value(root, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "papersize") {
       book.setSize(value.integerOr(9));
     } else if (name == "orientation") {
@@ -72,7 +73,7 @@ void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
                  qint64& pixelsLeft) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "x") {
       image.setX(value.strictNumber());
     } else if (name == "y") {
@@ -196,7 +197,8 @@ class BookBuilder final : public XmlSink {
     ahead_.pop_front();
     letEventsThrough();
     const XmlNode child = front.tree.node();
-    const std::string name = child.name();
+    const std::string element = child.name();
+    const std::string_view name = element;
     TKelBook& book = *book_;
     if (front.picture) {
       readPicture(child, *book.addImage(), book.strings(), regional_,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 #include "attribute_value.h"
@@ -34,7 +35,7 @@ int tenthsOfDegree(const AttributeValue& value) {
 }
 
 // The font and the horizontal alignment, which every text box reads.
-bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelText& text,
+bool readFontOrAlign(std::string_view name, const AttributeValue& value, TKelText& text,
                      StringPool& strings) {
   TKelFont& font = text.font();
   if (name == "bold") {
@@ -56,7 +57,7 @@ bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelT
 }
 
 // The box of a text element, which headers and footers lay out themselves.
-void readBox(const std::string& name, const AttributeValue& value, TKelText& text,
+void readBox(std::string_view name, const AttributeValue& value, TKelText& text,
              StringPool& strings) {
   if (name == "x") {
     text.setX(value.strictNumber());
@@ -101,7 +102,7 @@ std::unique_ptr<TVKelDocC> makeText(const XmlNode& node, TKelPage* pg, TextKind 
 
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (readFontOrAlign(name, value, *text, book.strings())) continue;
     if (kind == TextKind::Text) {
       readBox(name, value, *text, book.strings());
@@ -126,7 +127,7 @@ std::unique_ptr<TVKelDocC> makeShape(const XmlNode& node, TKelPage* pg, bool rec
   }
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "x") {
       shape->setX(value.strictNumber());
     } else if (name == "y") {
@@ -157,7 +158,7 @@ std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg, Stri
   auto reference = std::make_unique<Reference>(pg);
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "x") {
       reference->setX(value.strictNumber());
     } else if (name == "y") {
@@ -176,7 +177,8 @@ std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg, Stri
 
 std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, TKelBook& book,
                                            const RegionalSettings& regional) {
-  const std::string name = mnd2.name();
+  const std::string element = mnd2.name();
+  const std::string_view name = element;
   if (name == "text") return makeText(mnd2, pg, TextKind::Text, book, regional);
   if (name == "footer") return makeText(mnd2, pg, TextKind::Footer, book, regional);
   if (name == "header") return makeText(mnd2, pg, TextKind::Header, book, regional);

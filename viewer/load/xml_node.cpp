@@ -82,8 +82,18 @@ QString XmlNode::location() const {
 }
 
 std::vector<XmlAttribute> XmlNode::attributes() const {
+  std::size_t count = 0;
+  for (const xmlAttr* a = node_->properties; a != nullptr; a = a->next) ++count;
   std::vector<XmlAttribute> result;
+  result.reserve(count);
   for (xmlAttr* a = node_->properties; a != nullptr; a = a->next) {
+    // Nearly every value is one run of text, read in place.
+    const xmlNode* run = a->children;
+    if (run == nullptr || (run->type == XML_TEXT_NODE && run->next == nullptr)) {
+      result.push_back(
+          {qualifiedName(a->ns, a->name), run != nullptr ? fromXml(run->content) : QString()});
+      continue;
+    }
     xmlChar* value = xmlNodeListGetString(node_->doc, a->children, 1);
     result.push_back({qualifiedName(a->ns, a->name), fromXml(value)});
     xmlFree(value);
@@ -92,7 +102,10 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
 }
 
 std::vector<XmlNode> XmlNode::children() const {
+  std::size_t count = 0;
+  for (const xmlNode* c = node_->children; c != nullptr; c = c->next) ++count;
   std::vector<XmlNode> result;
+  result.reserve(count);
   for (xmlNode* c = node_->children; c != nullptr; c = c->next) result.emplace_back(c);
   return result;
 }
