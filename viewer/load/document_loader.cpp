@@ -17,21 +17,23 @@
 namespace keldoc {
 namespace {
 
-// Set while a load runs. The events a load lets through may ask for another
-// load, which would free the book this one is filling: that one is refused.
-thread_local bool loadRunning = false;
-
+// Marks the state as loading. The events a load lets through may ask for
+// another load into the same state, which would free the book this one is
+// filling: that one is refused.
 class RunningLoad {
  public:
-  explicit RunningLoad(const QString& fname) {
-    if (loadRunning)
+  RunningLoad(const QString& fname, ViewerState& state) : state_(state) {
+    if (state.loading)
       throw Error(
           QStringLiteral("cannot open \"%1\" while another document is loading").arg(fname));
-    loadRunning = true;
+    state.loading = true;
   }
-  ~RunningLoad() { loadRunning = false; }
+  ~RunningLoad() { state_.loading = false; }
   RunningLoad(const RunningLoad&) = delete;
   RunningLoad& operator=(const RunningLoad&) = delete;
+
+ private:
+  ViewerState& state_;
 };
 
 // Blank titles are made of characters up to the space: blanks and controls.
@@ -236,7 +238,7 @@ class BookBuilder final : public XmlSink {
 
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump, DeleteRequest deleteRequest) {
-  const RunningLoad running(fname);
+  const RunningLoad running(fname, state);
   DocumentFile file = readDocumentFile(fname);
   // The builder holds parts of the document: it goes before the reader.
   XmlReader reader(QFileInfo(fname).fileName());

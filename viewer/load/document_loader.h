@@ -15,7 +15,8 @@ struct ViewerState {
   int nowpage = 1;  // 1-based page to show
   int cansave = 0;  // 0 or 1
   QString title = QStringLiteral("KelDoc");
-  int erase = 0;  // 1 when the document asks to be deleted once read
+  int erase = 0;         // 1 when the document asks to be deleted once read
+  bool loading = false;  // while a load fills this state
 };
 
 enum class LoadOutcome {
