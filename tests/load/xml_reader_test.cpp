@@ -85,7 +85,7 @@ TEST(XmlReader, AttributesInDocumentOrderWithEntitiesExpanded) {
   ASSERT_EQ(attributes.size(), 4u);
   EXPECT_EQ(attributes[0].name, "z");
   EXPECT_EQ(attributes[1].name, "a");
-  EXPECT_EQ(attributes[1].value, QStringLiteral("world & A"));
+  EXPECT_EQ(attributes[1].value, QByteArray("world & A"));
   EXPECT_EQ(attributes[2].name, "xml:lang");
   EXPECT_EQ(attributes[3].name, "m");
   EXPECT_TRUE(attributes[3].value.isEmpty());

@@ -90,12 +90,14 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
     // Nearly every value is one run of text, read in place.
     const xmlNode* run = a->children;
     if (run == nullptr || (run->type == XML_TEXT_NODE && run->next == nullptr)) {
+      const char* text = run != nullptr ? reinterpret_cast<const char*>(run->content) : "";
       result.push_back(
-          {qualifiedName(a->ns, a->name), run != nullptr ? fromXml(run->content) : QString()});
+          {qualifiedName(a->ns, a->name), QByteArray::fromRawData(text, qstrlen(text))});
       continue;
     }
     xmlChar* value = xmlNodeListGetString(node_->doc, a->children, 1);
-    result.push_back({qualifiedName(a->ns, a->name), fromXml(value)});
+    result.push_back(
+        {qualifiedName(a->ns, a->name), QByteArray(reinterpret_cast<const char*>(value))});
     xmlFree(value);
   }
   return result;

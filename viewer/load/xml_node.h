@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
@@ -12,7 +13,7 @@ namespace keldoc {
 
 struct XmlAttribute {
   std::string name;  // qualified name, prefix included
-  QString value;     // entities expanded
+  QByteArray value;  // UTF-8, entities expanded; may point into the element
 };
 
 // A node of a document being read; valid as long as the tree that holds it.
@@ -29,6 +30,7 @@ class XmlNode {
   // "file:line: <name>", the start of every message about this element.
   QString location() const;
 
+  // Valid as long as the element.
   std::vector<XmlAttribute> attributes() const;
   std::vector<XmlNode> children() const;
 
