@@ -244,12 +244,11 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   XmlReader reader(QFileInfo(fname).fileName());
   BookBuilder builder(fname, state, regional, pump);
   try {
-    reader.read(file.bytes, builder);
+    reader.read(std::move(file.bytes), builder);
   } catch (const XmlParseError&) {
     builder.undo();
     throw;
   }
-  file.bytes = QByteArray();
   if (!builder.isKeldoc()) return LoadOutcome::NotKeldoc;
   builder.finish();
 

@@ -257,7 +257,7 @@ XmlReader::XmlReader(const QString& fileName) : fileName_(std::make_unique<QStri
 
 XmlReader::~XmlReader() = default;
 
-void XmlReader::read(QByteArrayView bytes, XmlSink& sink) {
+void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   const QString& fileName = *fileName_;
   if (bytes.size() > INT_MAX)
     throw XmlParseError(QStringLiteral("%1: the file is too large to read (%2 bytes)")
@@ -275,26 +275,13 @@ void XmlReader::read(QByteArrayView bytes, XmlSink& sink) {
   if (parsed.isEmpty())
     throw XmlParseError(QStringLiteral("%1:1: Document is empty").arg(fileName));
   setUpLibxml();
-  // The parser takes the bytes a piece at a time, as from a file: a copy of
-  // them all would double the memory a large document takes.
-  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlNewParserCtxt());
-  QByteArrayView unread = parsed;
-  xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(
-      [](void* context, char* out, int length) {
-        auto* rest = static_cast<QByteArrayView*>(context);
-        const auto taken = std::min<qsizetype>(length, rest->size());
-        std::memcpy(out, rest->data(), std::size_t(taken));
-        *rest = rest->sliced(taken);
-        return int(taken);
-      },
-      nullptr, &unread, XML_CHAR_ENCODING_NONE);
-  xmlParserInputPtr input =
-      ctxt && buffer ? xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE) : nullptr;
-  if (input == nullptr) {
-    if (buffer != nullptr) xmlFreeParserInputBuffer(buffer);
-    throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
-  }
-  inputPush(ctxt.get(), input);
+  // libxml2 reads from a copy of its own: the caller's bytes go at once, so
+  // that a large file is not held twice while its book grows. (Fed a piece
+  // at a time, libxml2 would refuse text runs it accepts whole.)
+  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(
+      xmlCreateMemoryParserCtxt(parsed.data(), static_cast<int>(parsed.size())));
+  bytes = QByteArray();
+  if (!ctxt) throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
   ctxt->sax->startElementNs = startElement;
   ctxt->sax->endElementNs = endElement;
   ctxt->sax->comment = comment;

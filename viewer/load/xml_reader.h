@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -41,13 +41,14 @@ class XmlReader {
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
 
-  // Parses the bytes of a file; the encoding comes from the byte-order mark
+  // Parses the bytes of a file, and lets go of them as soon as the parser
+  // has its own copy; the encoding comes from the byte-order mark
   // or the encoding declaration. Throws XmlParseError with file, line and the
   // problem when the file cannot be read as a document, even when the sink
   // failed earlier: the file's own faults come first. Otherwise rethrows the
   // sink's first error, after which the sink gets no further children. Trees
   // handed to the sink must be freed before the reader.
-  void read(QByteArrayView bytes, XmlSink& sink);
+  void read(QByteArray bytes, XmlSink& sink);
 
  private:
   struct FreeDocument {
