@@ -318,6 +318,30 @@ TEST_F(LoadDocumentTest, FilesThatCannotBeReadChangeNothing) {
   }
 }
 
+// The file is read as a stream, yet a fault of the file found after pages
+// have been read still changes nothing, and comes before a bad value.
+TEST_F(LoadDocumentTest, FaultsOfTheFileFoundLateChangeNothing) {
+  loadPrevious();
+  struct Case {
+    QByteArray xml;
+    QString message;
+  };
+  const Case cases[] = {
+      {"<keldoc title=\"Late\"><page/><page/><page/>\n<page></keldoc>",
+       "late.keldoc:2: Opening and ending tag mismatch: page line 2 and keldoc"},
+      {"<keldoc><page><line x=\"abc\"/></page><page/>\n<b></keldoc>",
+       "late.keldoc:2: Opening and ending tag mismatch: b line 2 and keldoc"},
+      {"<keldoc><page/>\n<page/>", "late.keldoc:2: Premature end of data in tag keldoc line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml.toStdString());
+    pumps = 0;
+    EXPECT_EQ(loadError(dir.write("late.keldoc", c.xml)), c.message);
+    EXPECT_GT(pumps, 0);  // the pages before the fault were read meanwhile
+    expectPreviousState();
+  }
+}
+
 // Each document stops the load at its last element; the state shows how far it got.
 TEST_F(LoadDocumentTest, ErrorsKeepThePartialBookAndSkipTheFinalSteps) {
   const QString picture = test::pictureBase64(16, 16);
