@@ -18,11 +18,15 @@ int runConvert(const QStringList& args) {
   const int quality = arguments.integer("--quality", 80, 0, 100);
   const OutputKind kind = arguments.has("--php") ? OutputKind::PhpScript : OutputKind::Document;
 
-  const bool intoDirectory = pictures.size() > 1 || out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
-  if (intoDirectory && !QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
+  const bool intoDirectory =
+      pictures.size() > 1 || out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
+  if (intoDirectory && !QDir().mkpath(out))
+    throw Error(QStringLiteral("cannot create the directory %1").arg(out));
   for (const QString& picture : pictures) {
     const QString target =
-        intoDirectory ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind)) : out;
+        intoDirectory
+            ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind))
+            : out;
     writePicture(readPicture(picture), quality, kind, target);
   }
   return kExitOk;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "arguments.h"
 #include "json_writer.h"
@@ -12,15 +13,17 @@
 namespace keldoc {
 namespace {
 
-QString colorName(TColor c) {
-  if (c == clNone) return QStringLiteral("none");
-  if (c == clDefault) return QStringLiteral("default");
-  if ((c & 0xFF000000) == clSystemColor) return QStringLiteral("system:%1").arg(c & 0xFF);
-  return QStringLiteral("#%1%2%3")
-      .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-      .toUpper();
+// "#RRGGBB", "system:N", "none" or "default".
+std::string colorName(TColor c) {
+  if (c == clNone) return "none";
+  if (c == clDefault) return "default";
+  char name[16];
+  if ((c & 0xFF000000) == clSystemColor)
+    std::snprintf(name, sizeof name, "system:%u", unsigned(c & 0xFF));
+  else
+    std::snprintf(name, sizeof name, "#%02X%02X%02X", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
+                  unsigned((c >> 16) & 0xFF));
+  return name;
 }
 
 void describePen(JsonWriter& json, const char* name, const TKelPen& pen) {

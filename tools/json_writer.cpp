@@ -10,9 +10,8 @@ namespace {
 // Beyond this much output the buffer goes to the file.
 constexpr std::size_t kFlushAt = 1 << 16;
 
-// A JSON string of text, appended to out.
-void appendEscaped(std::string& out, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
+// A JSON string of UTF-8 text, appended to out.
+void appendEscaped(std::string& out, std::string_view utf8) {
   out += '"';
   for (const char c : utf8) {
     switch (c) {
@@ -92,7 +91,13 @@ void JsonWriter::close(char bracket) {
 
 void JsonWriter::value(const QString& text) {
   beforeValue();
-  appendEscaped(buffer_, text);
+  const QByteArray utf8 = text.toUtf8();
+  appendEscaped(buffer_, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+void JsonWriter::value(std::string_view utf8) {
+  beforeValue();
+  appendEscaped(buffer_, utf8);
 }
 
 void JsonWriter::value(double number) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace keldoc {
@@ -26,7 +27,9 @@ class JsonWriter {
   // name is a plain ASCII word.
   void key(const char* name);
   void value(const QString& text);
-  void value(const char* text) { value(QString::fromUtf8(text)); }
+  void value(std::string_view utf8);
+  void value(const char* utf8) { value(std::string_view(utf8)); }
+  void value(const std::string& utf8) { value(std::string_view(utf8)); }
   void value(double number);
   void value(int number) { value(double(number)); }
   void value(bool on);

@@ -1,8 +1,9 @@
+#include <unistd.h>
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <cstdio>
-#include <unistd.h>
 
 #include "arguments.h"
 #include "error.h"
@@ -42,7 +43,8 @@ int runPdf(const QStringList& args) {
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(paperLayout(book));
     QPainter painter(&writer);
-    if (!painter.isActive()) throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
+    if (!painter.isActive())
+      throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
     QPainterSurface surface(painter, kPdfResolution);
     const bool progress = isatty(STDERR_FILENO);
     for (int i = 0; i < book.count(); ++i) {
@@ -51,9 +53,11 @@ int runPdf(const QStringList& args) {
       if (progress) std::fprintf(stderr, "\rpage %d of %d", i + 1, book.count());
     }
     if (progress) std::fputc('\n', stderr);
-    if (!painter.end()) throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
+    if (!painter.end())
+      throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
   }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  if (!file.commit())
+    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
   return kExitOk;
 }
 

@@ -28,7 +28,8 @@ void savePng(const QImage& image, const QString& out) {
   } catch (const Error& e) {
     throw Error(QStringLiteral("cannot write %1: %2").arg(out, e.message()));
   }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+  if (!file.commit())
+    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
 }
 
 // The page index from --page, checked against the book; the start page otherwise.
@@ -36,7 +37,9 @@ int pageIndex(const Arguments& arguments, const TKelBook& book, int startPage) {
   if (!arguments.has("--page")) return startPage - 1;
   const int page = arguments.integer("--page", 1, 1, 99999);
   if (page > book.count())
-    throw Error(QStringLiteral("page %1 does not exist: the document has %2 pages").arg(page).arg(book.count()));
+    throw Error(QStringLiteral("page %1 does not exist: the document has %2 pages")
+                    .arg(page)
+                    .arg(book.count()));
   return page - 1;
 }
 
@@ -53,19 +56,22 @@ int runRender(const QStringList& args) {
   const int zoom = arguments.integer("--zoom", 100, 1, 1000);
   const bool everyPage = out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
   if (everyPage && arguments.has("--page"))
-    throw UsageError{QStringLiteral("--page renders one page: give -o a file name, not a directory")};
+    throw UsageError{
+        QStringLiteral("--page renders one page: give -o a file name, not a directory")};
 
   ViewerState state;
   if (!loadReadOnly(path, state)) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
 
   if (!everyPage) {
-    savePng(renderPage(book, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi), out);
+    savePng(renderPage(book, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi),
+            out);
     return kExitOk;
   }
   if (!QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
   for (int i = 0; i < book.count(); ++i)
-    savePng(renderPage(book, i, dpi, dpi, zoom, fontDpi), QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
+    savePng(renderPage(book, i, dpi, dpi, zoom, fontDpi),
+            QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
   return kExitOk;
 }
 
