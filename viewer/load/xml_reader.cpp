@@ -269,7 +269,7 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   if (fault && fault->offset == 0)
     throw XmlParseError(
         QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem));
-  const QByteArrayView parsed = fault ? bytes.first(fault->offset) : bytes;
+  const QByteArrayView parsed = QByteArrayView(bytes).first(fault ? fault->offset : bytes.size());
 
   // libxml2 makes no parser for no bytes; these are its words for them.
   if (parsed.isEmpty())
