@@ -266,9 +266,11 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   // The parser reads up to a fault of the bytes, so that any earlier fault of
   // the file is the one reported.
   const std::optional<ByteFault> fault = findByteFault(bytes);
-  if (fault && fault->offset == 0)
-    throw XmlParseError(
+  const auto faultError = [&] {
+    return XmlParseError(
         QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem));
+  };
+  if (fault && fault->offset == 0) throw faultError();
   const QByteArrayView parsed = QByteArrayView(bytes).first(fault ? fault->offset : bytes.size());
 
   // libxml2 makes no parser for no bytes; these are its words for them.
@@ -303,9 +305,7 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   ctxt->_private = nullptr;
   doc_.reset(std::exchange(ctxt->myDoc, nullptr));
 
-  if (fault && (!errors.seen || errors.atEndOfInput))
-    throw XmlParseError(
-        QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem));
+  if (fault && (!errors.seen || errors.atEndOfInput)) throw faultError();
   if (!ctxt->wellFormed || stream.root == nullptr) throw XmlParseError(errors.describe(fileName));
   if (stream.sinkFailure) std::rethrow_exception(stream.sinkFailure);
 }
