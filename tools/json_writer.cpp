@@ -1,6 +1,7 @@
 #include "json_writer.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QLocale>
 #include <cmath>
 
@@ -10,43 +11,39 @@ namespace {
 // Beyond this much output the buffer goes to the file.
 constexpr std::size_t kFlushAt = 1 << 16;
 
-// A JSON string of UTF-8 text, appended to out.
-void appendEscaped(std::string& out, std::string_view utf8) {
-  out += '"';
-  for (const char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04x", unsigned(c));
-          out += code;
-        } else {
-          out += c;
-        }
-    }
+// One character of a JSON string; ASCII controls, quotes and backslashes escaped.
+void appendEscapedAscii(std::string& out, char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20) {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\u%04x", unsigned(c));
+        out += code;
+      } else {
+        out += c;
+      }
   }
-  out += '"';
 }
 
 }  // namespace
@@ -91,13 +88,39 @@ void JsonWriter::close(char bracket) {
 
 void JsonWriter::value(const QString& text) {
   beforeValue();
-  const QByteArray utf8 = text.toUtf8();
-  appendEscaped(buffer_, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+  // Encoded straight into the output, ASCII escaped as it goes; a document's
+  // text holds no unpaired surrogate (the parser refuses them).
+  buffer_ += '"';
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (c < 0x80) {
+      appendEscapedAscii(buffer_, char(c));
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+    else if (QChar::isSurrogate(c))
+      c = 0xFFFD;
+    if (c < 0x800) {
+      buffer_ += char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      buffer_ += char(0xE0 | (c >> 12));
+      buffer_ += char(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      buffer_ += char(0xF0 | (c >> 18));
+      buffer_ += char(0x80 | ((c >> 12) & 0x3F));
+      buffer_ += char(0x80 | ((c >> 6) & 0x3F));
+    }
+    buffer_ += char(0x80 | (c & 0x3F));
+  }
+  buffer_ += '"';
 }
 
 void JsonWriter::value(std::string_view utf8) {
   beforeValue();
-  appendEscaped(buffer_, utf8);
+  buffer_ += '"';
+  for (const char c : utf8) appendEscapedAscii(buffer_, c);
+  buffer_ += '"';
 }
 
 void JsonWriter::value(double number) {
