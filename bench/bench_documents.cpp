@@ -4,6 +4,7 @@
 //   pictures.keldoc  500 pages drawing 20 embedded pictures, with photo-N.jpg,
 //                    the same JPEG files, beside it
 //   photo.bmp        a 12-megapixel picture to convert
+//   scale.keldoc     100,000 pages of a wrapped text and a rectangle each, about 20 MB
 // Every run writes the same bytes.
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,17 @@ QByteArray picturePages(const std::vector<QByteArray>& jpegs) {
   return xml + "</keldoc>\n";
 }
 
+QByteArray manyPages() {
+  QByteArray xml = documentStart("Scale");
+  for (int p = 1; p <= 100000; ++p) {
+    xml += "\t<page>\n\t\t<text x=\"20\" y=\"30\" width=\"120\" height=\"40\" wrap=\"1\">Page " +
+           QByteArray::number(p) +
+           " of the scale document: a short paragraph that wraps in its box.</text>\n"
+           "\t\t<rect x=\"20\" y=\"80\" width=\"60\" height=\"30\" fill=\"#E0F0FF\"/>\n\t</page>\n";
+  }
+  return xml + "</keldoc>\n";
+}
+
 void write(const QDir& dir, const QString& name, const QByteArray& bytes) {
   QFile file(dir.filePath(name));
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
@@ -182,6 +194,7 @@ int main(int argc, char** argv) {
     write(dir, QStringLiteral("photo-%1.jpg").arg(i), jpegs.back());
   }
   write(dir, QStringLiteral("pictures.keldoc"), picturePages(jpegs));
+  write(dir, QStringLiteral("scale.keldoc"), manyPages());
 
   if (!photo(4000, 3000, 0).save(dir.filePath(QStringLiteral("photo.bmp")), "BMP")) {
     std::fprintf(stderr, "bench_documents: cannot write %s\n",

@@ -16,4 +16,12 @@ class Error : public std::runtime_error {
   QString message_;
 };
 
+// Text quoted in a message: at most 80 characters, and the length of what was
+// left out, so that a huge bad value cannot make a huge message.
+inline QString excerpt(const QString& text) {
+  constexpr qsizetype kShown = 80;
+  if (text.size() <= kShown) return text;
+  return QStringLiteral("%1... (%2 characters)").arg(text.left(kShown)).arg(text.size());
+}
+
 }  // namespace keldoc

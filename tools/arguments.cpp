@@ -4,7 +4,8 @@
 
 namespace keldoc {
 
-Arguments::Arguments(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags) {
+Arguments::Arguments(const QStringList& args, const QSet<QString>& valued,
+                     const QSet<QString>& flags) {
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
     if (valued.contains(arg)) {
@@ -22,7 +23,9 @@ Arguments::Arguments(const QStringList& args, const QSet<QString>& valued, const
 
 QString Arguments::single(const char* what) const {
   if (positional_.size() != 1)
-    throw UsageError{QStringLiteral("expected one %1, got %2 arguments").arg(QLatin1String(what)).arg(positional_.size())};
+    throw UsageError{QStringLiteral("expected one %1, got %2 arguments")
+                         .arg(QLatin1String(what))
+                         .arg(positional_.size())};
   return positional_.front();
 }
 

@@ -15,7 +15,9 @@ class Arguments {
   const QStringList& positional() const { return positional_; }
   // The one positional argument the command takes, named for the message.
   QString single(const char* what) const;
-  bool has(const QString& option) const { return values_.contains(option) || flags_.contains(option); }
+  bool has(const QString& option) const {
+    return values_.contains(option) || flags_.contains(option);
+  }
   QString value(const QString& option) const { return values_.value(option); }
   // The option as an integer in [min, max], or fallback when absent.
   int integer(const QString& option, int fallback, int min, int max) const;

@@ -1,8 +1,8 @@
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <cstdio>
+#include <string>
 
 #include "arguments.h"
+#include "json_writer.h"
 #include "kel_book.h"
 #include "kel_references.h"
 #include "kel_shapes.h"
@@ -14,70 +14,87 @@
 namespace keldoc {
 namespace {
 
-QString colorName(TColor c) {
-  if (c == clNone) return QStringLiteral("none");
-  if (c == clDefault) return QStringLiteral("default");
-  if ((c & 0xFF000000) == clSystemColor) return QStringLiteral("system:%1").arg(c & 0xFF);
-  return QStringLiteral("#%1%2%3")
-      .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-      .toUpper();
+// "#RRGGBB", "system:N", "none" or "default".
+std::string colorName(TColor c) {
+  if (c == clNone) return "none";
+  if (c == clDefault) return "default";
+  char name[16];
+  if ((c & 0xFF000000) == clSystemColor)
+    std::snprintf(name, sizeof name, "system:%u", unsigned(c & 0xFF));
+  else
+    std::snprintf(name, sizeof name, "#%02X%02X%02X", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
+                  unsigned((c >> 16) & 0xFF));
+  return name;
 }
 
-QJsonObject describePen(const TKelPen& pen) {
-  return {{"color", colorName(pen.color)}, {"style", pen.style}};
+void describePen(JsonWriter& json, const char* name, const TKelPen& pen) {
+  json.key(name);
+  json.beginObject();
+  json.member("color", colorName(pen.color));
+  json.member("style", int(pen.style));
+  json.endObject();
 }
 
-QJsonObject describe(const TVKelDocC& object) {
-  QJsonObject o{{"x", object.x()}, {"y", object.y()}};
+// One object's members, in key order as QJsonObject writes them.
+void describe(JsonWriter& json, const TVKelDocC& object) {
+  json.beginObject();
   if (const auto* text = dynamic_cast<const TKelText*>(&object)) {
     const TKelFont& font = text->font();
-    o.insert("kind", "text");
-    o.insert("width", text->width());
-    o.insert("height", text->height());
-    o.insert("text", text->st());
-    o.insert("font", QJsonObject{{"name", font.name},
-                                 {"size", font.size},
-                                 {"bold", font.bold},
-                                 {"italic", font.italic},
-                                 {"color", colorName(font.color)}});
-    o.insert("align", text->align());
-    o.insert("valign", text->valign());
-    o.insert("clip", text->clip());
-    o.insert("wrap", text->wrap());
-    o.insert("orientation", text->orientation());
+    json.member("align", text->align());
+    json.member("clip", text->clip());
+    json.key("font");
+    json.beginObject();
+    json.member("bold", font.bold);
+    json.member("color", colorName(font.color));
+    json.member("italic", font.italic);
+    json.member("name", font.name);
+    json.member("size", font.size);
+    json.endObject();
+    json.member("height", text->height());
+    json.member("kind", "text");
+    json.member("orientation", text->orientation());
+    json.member("text", text->st());
+    json.member("valign", text->valign());
+    json.member("width", text->width());
+    json.member("wrap", text->wrap());
   } else if (const auto* line = dynamic_cast<const TKelLine*>(&object)) {
-    o.insert("kind", line->style().isEmpty() ? "line" : "rect");
-    o.insert("width", line->width());
-    o.insert("height", line->height());
-    o.insert("weight", line->weight());
-    o.insert("pen", describePen(line->pen()));
-    if (!line->style().isEmpty())
-      o.insert("brush", QJsonObject{{"color", colorName(line->Brush().color)},
-                                    {"style", line->Brush().style}});
+    const bool rect = !line->style().isEmpty();
+    if (rect) {
+      json.key("brush");
+      json.beginObject();
+      json.member("color", colorName(line->Brush().color));
+      json.member("style", int(line->Brush().style));
+      json.endObject();
+    }
+    json.member("height", line->height());
+    json.member("kind", rect ? "rect" : "line");
+    describePen(json, "pen", line->pen());
+    json.member("weight", line->weight());
+    json.member("width", line->width());
   } else if (const auto* ellipse = dynamic_cast<const TKelEllipse*>(&object)) {
-    o.insert("kind", "ellipse");
-    o.insert("width", ellipse->width());
-    o.insert("height", ellipse->height());
-    o.insert("weight", ellipse->weight());
-    o.insert("pen", describePen(ellipse->pen()));
+    json.member("height", ellipse->height());
+    json.member("kind", "ellipse");
+    describePen(json, "pen", ellipse->pen());
+    json.member("weight", ellipse->weight());
+    json.member("width", ellipse->width());
   } else if (const auto* draw = dynamic_cast<const TKelDraw*>(&object)) {
-    o.insert("kind", "drawjpeg");
-    o.insert("name", draw->name());
-    o.insert("width", draw->width());
-    o.insert("height", draw->height());
+    json.member("height", draw->height());
+    json.member("kind", "drawjpeg");
+    json.member("name", draw->name());
+    json.member("width", draw->width());
   } else if (const auto* frame = dynamic_cast<const TKelDrawFrame*>(&object)) {
-    o.insert("kind", "drawframe");
-    o.insert("name", frame->name());
+    json.member("kind", "drawframe");
+    json.member("name", frame->name());
   }
-  return o;
+  json.member("x", object.x());
+  json.member("y", object.y());
+  json.endObject();
 }
 
-QJsonArray describeObjects(const TKelPage& page) {
-  QJsonArray objects;
-  for (const auto& object : page.Items()) objects.append(describe(*object));
-  return objects;
+void describeObjects(JsonWriter& json, const TKelPage& page) {
+  json.beginArray();
+  for (const auto& object : page.Items()) describe(json, *object);
+  json.endArray();
 }
 
 }  // namespace
@@ -88,34 +105,50 @@ int runInfo(const QStringList& args) {
   if (!loadReadOnly(path, state, RegionalSettings::fromSystemLocale())) return kExitNotKeldoc;
   const TKelBook& book = *state.CurrentBook;
 
-  QJsonArray pictures;
-  for (const auto& image : book.images())
-    pictures.append(QJsonObject{{"name", image->name()},
-                                {"width", image->bitmap().width()},
-                                {"height", image->bitmap().height()}});
-  QJsonArray frames;
-  for (const auto& frame : book.frames())
-    frames.append(QJsonObject{{"name", frame->name()},
-                              {"objectCount", int(frame->Items().size())},
-                              {"objects", describeObjects(*frame)}});
-  QJsonArray pages;
-  for (int i = 0; i < book.count(); ++i) pages.append(describeObjects(*book.page(i)));
-
-  const QJsonObject description{
-      {"paper", QJsonObject{{"code", book.size()},
-                            {"width", book.width()},
-                            {"height", book.height()},
-                            {"orientation", book.orientation()}}},
-      {"pageCount", book.count()},
-      {"startPage", state.nowpage},
-      {"title", state.title},
-      {"cansave", state.cansave},
-      {"delete", state.erase},
-      {"pictures", pictures},
-      {"frames", frames},
-      {"pages", pages},
-  };
-  writeWholeFile(QStringLiteral("-"), QJsonDocument(description).toJson(QJsonDocument::Indented));
+  // Written while the book is walked, in key order as QJsonObject has them.
+  OutputFile out(QStringLiteral("-"));
+  JsonWriter json(out);
+  json.beginObject();
+  json.member("cansave", state.cansave);
+  json.member("delete", state.erase);
+  json.key("frames");
+  json.beginArray();
+  for (const auto& frame : book.frames()) {
+    json.beginObject();
+    json.member("name", frame->name());
+    json.member("objectCount", int(frame->Items().size()));
+    json.key("objects");
+    describeObjects(json, *frame);
+    json.endObject();
+  }
+  json.endArray();
+  json.member("pageCount", book.count());
+  json.key("pages");
+  json.beginArray();
+  for (int i = 0; i < book.count(); ++i) describeObjects(json, *book.page(i));
+  json.endArray();
+  json.key("paper");
+  json.beginObject();
+  json.member("code", book.size());
+  json.member("height", book.height());
+  json.member("orientation", book.orientation());
+  json.member("width", book.width());
+  json.endObject();
+  json.key("pictures");
+  json.beginArray();
+  for (const auto& image : book.images()) {
+    json.beginObject();
+    json.member("height", image->bitmap().height());
+    json.member("name", image->name());
+    json.member("width", image->bitmap().width());
+    json.endObject();
+  }
+  json.endArray();
+  json.member("startPage", state.nowpage);
+  json.member("title", state.title);
+  json.endObject();
+  json.flush();
+  out.commit();
   return kExitOk;
 }
 

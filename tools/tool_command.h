@@ -7,8 +7,8 @@ namespace keldoc {
 // Exit codes of keldoc-tool, after the BSD sysexits convention for usage.
 enum ExitCode : int {
   kExitOk = 0,
-  kExitFailure = 1,   // the input could not be read, loaded or written
-  kExitNotKeldoc = 2, // the file's root element is not keldoc
+  kExitFailure = 1,    // the input could not be read, loaded or written
+  kExitNotKeldoc = 2,  // the file's root element is not keldoc
   kExitUsage = 64,
 };
 

@@ -318,6 +318,30 @@ TEST_F(LoadDocumentTest, FilesThatCannotBeReadChangeNothing) {
   }
 }
 
+// The file is read as a stream, yet a fault of the file found after pages
+// have been read still changes nothing, and comes before a bad value.
+TEST_F(LoadDocumentTest, FaultsOfTheFileFoundLateChangeNothing) {
+  loadPrevious();
+  struct Case {
+    QByteArray xml;
+    QString message;
+  };
+  const Case cases[] = {
+      {"<keldoc title=\"Late\"><page/><page/><page/>\n<page></keldoc>",
+       "late.keldoc:2: Opening and ending tag mismatch: page line 2 and keldoc"},
+      {"<keldoc><page><line x=\"abc\"/></page><page/>\n<b></keldoc>",
+       "late.keldoc:2: Opening and ending tag mismatch: b line 2 and keldoc"},
+      {"<keldoc><page/>\n<page/>", "late.keldoc:2: Premature end of data in tag keldoc line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml.toStdString());
+    pumps = 0;
+    EXPECT_EQ(loadError(dir.write("late.keldoc", c.xml)), c.message);
+    EXPECT_GT(pumps, 0);  // the pages before the fault were read meanwhile
+    expectPreviousState();
+  }
+}
+
 // Each document stops the load at its last element; the state shows how far it got.
 TEST_F(LoadDocumentTest, ErrorsKeepThePartialBookAndSkipTheFinalSteps) {
   const QString picture = test::pictureBase64(16, 16);
@@ -385,7 +409,8 @@ TEST_F(LoadDocumentTest, PicturesFailInDocumentOrder) {
     return "<jpeg name=\"" + QByteArray(name) + "\">" + base64.toLatin1() + "</jpeg>\n";
   };
   const QString good = test::pictureBase64(48, 32);
-  const QString truncated = good.left(good.size() * 2 / 3);  // the header reads, the body ends early
+  const QString truncated =
+      good.left(good.size() * 2 / 3);  // the header reads, the body ends early
   const QString headerless = QStringLiteral("bm90IGEganBlZw==");
   struct Case {
     QByteArray content;
@@ -409,8 +434,33 @@ TEST_F(LoadDocumentTest, PicturesFailInDocumentOrder) {
     const auto& images = state.CurrentBook->images();
     ASSERT_GE(images.size(), size_t(c.decoded));
     for (size_t i = 0; i < images.size(); ++i)
-      EXPECT_EQ(images[i]->bitmap().size(), i < size_t(c.decoded) ? QSize(48, 32) : QSize(0, 0)) << i;
+      EXPECT_EQ(images[i]->bitmap().size(), i < size_t(c.decoded) ? QSize(48, 32) : QSize(0, 0))
+          << i;
   }
+}
+
+// Documents made to stall the viewer get short, plain messages; a number too
+// small for a double is zero, not an error.
+TEST_F(LoadDocumentTest, HugeValuesAndElementsAreReportedBriefly) {
+  QByteArray attributes;
+  for (int i = 0; i < 200000; ++i) attributes += " a" + QByteArray::number(i) + "=\"1\"";
+  loadPrevious();
+  const QString tooMany = loadError(
+      dir.write("many.keldoc", keldoc("", "<page/>\n<page><text" + attributes + "/></page>")));
+  EXPECT_EQ(tooMany, QStringLiteral("many.keldoc:3: <text> has more than 1000 attributes"));
+  expectPreviousState();
+
+  const QString hugeNumber = loadError(dir.write(
+      "huge.keldoc", keldoc("", "<page><line x=\"" + QByteArray(9000000, '1') + "x\"/></page>")));
+  EXPECT_TRUE(hugeNumber.startsWith(
+      QStringLiteral("huge.keldoc:2: <line> attribute \"x\": \"%1...").arg(QString(80, u'1'))))
+      << hugeNumber.left(200).toStdString();
+  EXPECT_LT(hugeNumber.size(), 200);
+
+  ASSERT_EQ(
+      load(dir.write("tiny.keldoc", keldoc("", "<page><line x=\"1e-400\" y=\"-1e-400\"/></page>"))),
+      LoadOutcome::Loaded);
+  EXPECT_EQ(state.CurrentBook->page(0)->Items()[0]->x(), 0);
 }
 
 TEST_F(LoadDocumentTest, ErrorStateHoldsWhatTheRootAttributesSetSoFar) {

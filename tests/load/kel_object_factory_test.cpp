@@ -8,6 +8,7 @@
 #include "kel_shapes.h"
 #include "kel_text.h"
 #include "test_support.h"
+#include "xml_reader.h"
 
 namespace keldoc {
 namespace {
@@ -25,8 +26,19 @@ class Factory {
 
   std::unique_ptr<TVKelDocC> make(const QByteArray& element,
                                   const RegionalSettings& regional = RegionalSettings::japanese()) {
-    const XmlDocument doc = XmlDocument::parse(element, QStringLiteral("t.keldoc"));
-    return CreateKelObject(doc.root(), page_, book_, regional);
+    // The element is the only child of a document's root.
+    struct Maker : XmlSink {
+      Factory& factory;
+      const RegionalSettings& regional;
+      std::unique_ptr<TVKelDocC> object;
+      Maker(Factory& f, const RegionalSettings& r) : factory(f), regional(r) {}
+      bool root(const XmlNode&) override { return true; }
+      void child(XmlTree child) override {
+        object = CreateKelObject(child.node(), factory.page_, factory.book_, regional);
+      }
+    } maker(*this, regional);
+    XmlReader(QStringLiteral("t.keldoc")).read("<r>" + element + "</r>", maker);
+    return std::move(maker.object);
   }
 
   template <typename T>

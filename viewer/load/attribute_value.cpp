@@ -11,40 +11,41 @@ void AttributeValue::fail(const QString& problem) const {
                   .arg(element_.location(), QString::fromStdString(attribute_.name), problem));
 }
 
-const QString& AttributeValue::text() const {
+QString AttributeValue::text() const { return QString::fromUtf8(utf8()); }
+
+const QByteArray& AttributeValue::utf8() const {
   if (attribute_.value.isEmpty()) fail(QStringLiteral("the value is empty"));
   return attribute_.value;
 }
 
 double AttributeValue::strictNumber() const {
-  if (const auto value = parseNumber(text(), regional_.decimalSeparator)) return *value;
-  fail(QStringLiteral("\"%1\" is not a number").arg(attribute_.value));
+  if (const auto value = parseNumber(utf8(), regional_.decimalSeparator)) return *value;
+  fail(QStringLiteral("\"%1\" is not a number").arg(excerpt(text())));
 }
 
 double AttributeValue::numberOr(double fallback) const {
-  return parseNumber(text(), regional_.decimalSeparator).value_or(fallback);
+  return parseNumber(utf8(), regional_.decimalSeparator).value_or(fallback);
 }
 
 int AttributeValue::strictInteger() const {
-  if (const auto value = parseInteger(text())) return *value;
-  fail(QStringLiteral("\"%1\" is not an integer").arg(attribute_.value));
+  if (const auto value = parseInteger(utf8())) return *value;
+  fail(QStringLiteral("\"%1\" is not an integer").arg(excerpt(text())));
 }
 
 int AttributeValue::integerOr(int fallback) const {
-  return parseInteger(text()).value_or(fallback);
+  return parseInteger(utf8()).value_or(fallback);
 }
 
-bool AttributeValue::flag() const { return attribute_.value == QLatin1String("1"); }
+bool AttributeValue::flag() const { return attribute_.value == "1"; }
 
 std::optional<int> AttributeValue::code() const {
-  const QString& v = attribute_.value;
-  if (v.size() == 1 && v[0] >= QLatin1Char('0') && v[0] <= QLatin1Char('9'))
-    return v[0].unicode() - '0';
+  const QByteArray& v = attribute_.value;
+  if (v.size() == 1 && v[0] >= '0' && v[0] <= '9') return v[0] - '0';
   return std::nullopt;
 }
 
 TColor AttributeValue::colour() const {
-  const QString& value = text();
+  const QString value = text();
   try {
     return TextToColor(value);
   } catch (const Error& e) {

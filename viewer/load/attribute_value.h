@@ -5,7 +5,7 @@
 
 #include "kel_style.h"
 #include "regional_settings.h"
-#include "xml_document.h"
+#include "xml_node.h"
 
 namespace keldoc {
 
@@ -28,11 +28,13 @@ class AttributeValue {
   bool flag() const;
   // The digit when the value is one decimal digit.
   std::optional<int> code() const;
-  const QString& text() const;
+  QString text() const;
   TColor colour() const;
 
  private:
   [[noreturn]] void fail(const QString& problem) const;
+  // The value as it is in the document; an empty one fails.
+  const QByteArray& utf8() const;
 
   const XmlNode& element_;
   const XmlAttribute& attribute_;

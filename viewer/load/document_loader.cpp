@@ -2,8 +2,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <iterator>
+#include <deque>
 #include <optional>
+#include <string_view>
 
 #include "attribute_value.h"
 #include "document_file.h"
@@ -11,26 +12,28 @@
 #include "jpeg_decoder.h"
 #include "kel_object_factory.h"
 #include "picture_prefetch.h"
-#include "xml_document.h"
+#include "xml_reader.h"
 
 namespace keldoc {
 namespace {
 
-// Set while a load runs. The events a load lets through may ask for another
-// load, which would free the book this one is filling: that one is refused.
-thread_local bool loadRunning = false;
-
+// Marks the state as loading. The events a load lets through may ask for
+// another load into the same state, which would free the book this one is
+// filling: that one is refused.
 class RunningLoad {
  public:
-  explicit RunningLoad(const QString& fname) {
-    if (loadRunning)
+  RunningLoad(const QString& fname, ViewerState& state) : state_(state) {
+    if (state.loading)
       throw Error(
           QStringLiteral("cannot open \"%1\" while another document is loading").arg(fname));
-    loadRunning = true;
+    state.loading = true;
   }
-  ~RunningLoad() { loadRunning = false; }
+  ~RunningLoad() { state_.loading = false; }
   RunningLoad(const RunningLoad&) = delete;
   RunningLoad& operator=(const RunningLoad&) = delete;
+
+ private:
+  ViewerState& state_;
 };
 
 // Blank titles are made of characters up to the space: blanks and controls.
@@ -44,7 +47,7 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
                         const RegionalSettings& regional) {
   for (const XmlAttribute& attribute : root.attributes()) {
     const AttributeValue value(root, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "papersize") {
       book.setSize(value.integerOr(9));
     } else if (name == "orientation") {
@@ -67,11 +70,12 @@ constexpr qint64 kMaxDocumentPixels = kMaxJpegPixels;
 
 // Reads a jpeg element into image, which may hold at most pixelsLeft pixels; takes its pixels
 // from pixelsLeft. The pixels come from prefetched when it has them.
-void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& regional,
-                 std::optional<DecodedPicture>&& prefetched, qint64& pixelsLeft) {
+void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
+                 const RegionalSettings& regional, std::optional<DecodedPicture>&& prefetched,
+                 qint64& pixelsLeft) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "x") {
       image.setX(value.strictNumber());
     } else if (name == "y") {
@@ -81,7 +85,7 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
     } else if (name == "height") {
       image.setHeight(value.strictNumber());
     } else if (name == "name") {
-      image.setName(value.text());
+      image.setName(strings.shared(value.text()));
     }
   }
   // Outside the try: an element holding more than text is named by its own error.
@@ -95,74 +99,158 @@ void readPicture(const XmlNode& node, TKelImage& image, const RegionalSettings& 
   pixelsLeft -= qint64(image.bitmap().width()) * image.bitmap().height();
 }
 
-void readObjects(const XmlNode& node, TKelPage& pg, const TKelBook& book,
+void readObjects(const XmlNode& node, TKelPage& pg, TKelBook& book,
                  const RegionalSettings& regional) {
   for (const XmlNode& child : node.children()) {
     if (auto obj = CreateKelObject(child, &pg, book, regional)) pg.add(std::move(obj));
   }
 }
 
-void readFrame(const XmlNode& node, TKelPage& frame, const TKelBook& book,
+void readFrame(const XmlNode& node, TKelPage& frame, TKelBook& book,
                const RegionalSettings& regional) {
   for (const XmlAttribute& attribute : node.attributes()) {
-    if (attribute.name == "name") frame.setName(AttributeValue(node, attribute, regional).text());
+    if (attribute.name == "name")
+      frame.setName(book.strings().shared(AttributeValue(node, attribute, regional).text()));
   }
   readObjects(node, frame, book, regional);
 }
+
+// Children of the root read past a picture that is still being decoded, so
+// that the next pictures are decoded meanwhile: at most this many.
+constexpr std::size_t kMaxChildrenAhead = 64;
+
+// Builds the book from the document as the reader hands it over: the root's
+// attributes, then each child of the root in document order, letting the
+// window's events through before each one.
+class BookBuilder final : public XmlSink {
+ public:
+  BookBuilder(const QString& fname, ViewerState& state, const RegionalSettings& regional,
+              const std::function<void()>& pump)
+      : fname_(fname), state_(state), regional_(regional), pump_(pump) {}
+
+  bool isKeldoc() const { return book_ != nullptr; }
+
+  bool root(const XmlNode& root) override {
+    if (root.name() != "keldoc") return false;
+    previous_ = {std::move(state_.CurrentBook), state_.nowpage, state_.cansave, state_.title,
+                 state_.erase};
+    state_.nowpage = 1;
+    state_.cansave = 0;
+    state_.erase = 0;
+    state_.title = QString();
+    state_.CurrentBook = std::make_unique<TKelBook>();
+    book_ = state_.CurrentBook.get();
+    readRootAttributes(root, state_, *book_, regional_);
+    letEventsThrough();
+    return true;
+  }
+
+  void child(XmlTree child) override {
+    std::optional<std::size_t> picture;
+    if (child.node().name() == "jpeg") picture = prefetch_.offer(child.node());
+    ahead_.push_back({std::move(child), picture});
+    while (!ahead_.empty() && !worthReadingOn()) readFront();
+  }
+
+  // Reads the children still held, once the whole document has been parsed.
+  void finish() {
+    while (!ahead_.empty()) readFront();
+    letEventsThrough();
+  }
+
+  // A file that turns out to be no document changes nothing: the state is
+  // put back as it was before the root was read.
+  void undo() {
+    if (book_ == nullptr) return;
+    state_.CurrentBook = std::move(previous_.book);
+    state_.nowpage = previous_.nowpage;
+    state_.cansave = previous_.cansave;
+    state_.title = previous_.title;
+    state_.erase = previous_.erase;
+    book_ = nullptr;
+  }
+
+ private:
+  struct Ahead {
+    XmlTree tree;
+    std::optional<std::size_t> picture;
+  };
+  struct PreviousState {
+    std::unique_ptr<TKelBook> book;
+    int nowpage = 1;
+    int cansave = 0;
+    QString title;
+    int erase = 0;
+  };
+
+  // Whether to parse further before reading the first child held: it is a
+  // picture still being decoded, and the next pictures could start meanwhile.
+  bool worthReadingOn() {
+    const Ahead& front = ahead_.front();
+    if (!front.picture || prefetch_.ready(*front.picture)) return false;
+    const auto pictures = std::count_if(ahead_.begin(), ahead_.end(),
+                                        [](const Ahead& a) { return a.picture.has_value(); });
+    return std::size_t(pictures) <= PicturePrefetch::maxWorkers() &&
+           ahead_.size() <= kMaxChildrenAhead;
+  }
+
+  void readFront() {
+    const Ahead front = std::move(ahead_.front());
+    ahead_.pop_front();
+    letEventsThrough();
+    const XmlNode child = front.tree.node();
+    const std::string element = child.name();
+    const std::string_view name = element;
+    TKelBook& book = *book_;
+    if (front.picture) {
+      readPicture(child, *book.addImage(), book.strings(), regional_,
+                  prefetch_.take(*front.picture), pixelsLeft_);
+    } else if (name == "frame") {
+      readFrame(child, *book.addFrame(), book, regional_);
+    } else if (name == "page") {
+      TKelPage* pg = book.addPage();
+      pg->setPageNum(book.count());
+      readObjects(child, *pg, book, regional_);
+    }
+  }
+
+  // Should the window close the book while its events run, the load stops
+  // rather than fill a freed book.
+  void letEventsThrough() {
+    if (!pump_) return;
+    pump_();
+    if (state_.CurrentBook.get() != book_)
+      throw Error(QStringLiteral("\"%1\" was closed while it was loading").arg(fname_));
+  }
+
+  const QString& fname_;
+  ViewerState& state_;
+  const RegionalSettings& regional_;
+  const std::function<void()>& pump_;
+  TKelBook* book_ = nullptr;
+  PreviousState previous_;
+  PicturePrefetch prefetch_{kMaxDocumentPixels};
+  qint64 pixelsLeft_ = kMaxDocumentPixels;
+  std::deque<Ahead> ahead_;
+};
 
 }  // namespace
 
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump, DeleteRequest deleteRequest) {
-  const RunningLoad running(fname);
+  const RunningLoad running(fname, state);
   DocumentFile file = readDocumentFile(fname);
-  std::optional<XmlDocument> document = XmlDocument::parse(file.bytes, QFileInfo(fname).fileName());
-  file.bytes = QByteArray();  // the tree holds everything from here on
-  const XmlNode root = document->root();
-  if (root.name() != "keldoc") return LoadOutcome::NotKeldoc;
-
-  state.nowpage = 1;
-  state.cansave = 0;
-  state.erase = 0;
-  state.title = QString();
-  state.CurrentBook.reset();
-  state.CurrentBook = std::make_unique<TKelBook>();
-  TKelBook& book = *state.CurrentBook;
-
-  // Should the window close the book while its events run, the load stops
-  // rather than fill a freed book.
-  const auto letEventsThrough = [&] {
-    if (!pump) return;
-    pump();
-    if (state.CurrentBook.get() != &book)
-      throw Error(QStringLiteral("\"%1\" was closed while it was loading").arg(fname));
-  };
-
-  readRootAttributes(root, state, book, regional);
-  letEventsThrough();
-
-  const std::vector<XmlNode> children = root.children();
-  std::vector<XmlNode> pictures;
-  std::copy_if(children.begin(), children.end(), std::back_inserter(pictures),
-               [](const XmlNode& child) { return child.name() == "jpeg"; });
-  PicturePrefetch prefetch(pictures, kMaxDocumentPixels);
-  std::size_t pictureIndex = 0;
-  qint64 pixelsLeft = kMaxDocumentPixels;
-  for (const XmlNode& child : children) {
-    letEventsThrough();
-    const std::string name = child.name();
-    if (name == "jpeg") {
-      readPicture(child, *book.addImage(), regional, prefetch.take(pictureIndex++), pixelsLeft);
-    } else if (name == "frame") {
-      readFrame(child, *book.addFrame(), book, regional);
-    } else if (name == "page") {
-      TKelPage* pg = book.addPage();
-      pg->setPageNum(book.count());
-      readObjects(child, *pg, book, regional);
-    }
+  // The builder holds parts of the document: it goes before the reader.
+  XmlReader reader(QFileInfo(fname).fileName());
+  BookBuilder builder(fname, state, regional, pump);
+  try {
+    reader.read(std::move(file.bytes), builder);
+  } catch (const XmlParseError&) {
+    builder.undo();
+    throw;
   }
-  document.reset();
-  letEventsThrough();
+  if (!builder.isKeldoc()) return LoadOutcome::NotKeldoc;
+  builder.finish();
 
   if (deleteRequest == DeleteRequest::Honour && state.cansave == 1 && state.erase == 1)
     deleteIfUnchanged(file);

@@ -15,7 +15,8 @@ struct ViewerState {
   int nowpage = 1;  // 1-based page to show
   int cansave = 0;  // 0 or 1
   QString title = QStringLiteral("KelDoc");
-  int erase = 0;  // 1 when the document asks to be deleted once read
+  int erase = 0;         // 1 when the document asks to be deleted once read
+  bool loading = false;  // while a load fills this state
 };
 
 enum class LoadOutcome {
@@ -34,8 +35,12 @@ enum class DeleteRequest { Honour, Ignore };
 // before each top-level element, at the end); a load asked for from there is
 // refused with an error. Throws keldoc::Error naming file, line, element and
 // attribute; an error after the root check leaves the partly built book in
-// state. Pictures are decoded on worker threads while the pages are read; their
-// results and errors still arrive in document order.
+// state, but a file that turns out to be no document (not well-formed, say)
+// leaves the state as it was, however far into the file its fault lies. The
+// file is read as a stream: each top-level element becomes part of the book
+// as soon as it is parsed, and the whole tree never exists. Pictures are
+// decoded on worker threads while the reading goes on; their results and
+// errors still arrive in document order.
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump = {},
                          DeleteRequest deleteRequest = DeleteRequest::Honour);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 #include "attribute_value.h"
@@ -34,7 +35,8 @@ int tenthsOfDegree(const AttributeValue& value) {
 }
 
 // The font and the horizontal alignment, which every text box reads.
-bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelText& text) {
+bool readFontOrAlign(std::string_view name, const AttributeValue& value, TKelText& text,
+                     StringPool& strings) {
   TKelFont& font = text.font();
   if (name == "bold") {
     if (value.flag()) font.bold = true;
@@ -43,11 +45,11 @@ bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelT
   } else if (name == "size") {
     font.size = value.strictInteger();
   } else if (name == "font") {
-    font.name = value.text();
+    font.name = strings.shared(value.text());
   } else if (name == "color") {
     font.color = value.colour();
   } else if (name == "align") {
-    text.setAlign(value.text());
+    text.setAlign(strings.shared(value.text()));
   } else {
     return false;
   }
@@ -55,7 +57,8 @@ bool readFontOrAlign(const std::string& name, const AttributeValue& value, TKelT
 }
 
 // The box of a text element, which headers and footers lay out themselves.
-void readBox(const std::string& name, const AttributeValue& value, TKelText& text) {
+void readBox(std::string_view name, const AttributeValue& value, TKelText& text,
+             StringPool& strings) {
   if (name == "x") {
     text.setX(value.strictNumber());
   } else if (name == "y") {
@@ -67,7 +70,7 @@ void readBox(const std::string& name, const AttributeValue& value, TKelText& tex
   } else if (name == "height") {
     text.setHeight(value.numberOr(0));
   } else if (name == "valign") {
-    text.setValign(value.text());
+    text.setValign(strings.shared(value.text()));
   } else if (name == "clip") {
     if (value.flag()) text.setClip(true);
   } else if (name == "wrap") {
@@ -78,9 +81,11 @@ void readBox(const std::string& name, const AttributeValue& value, TKelText& tex
 enum class TextKind { Text, Header, Footer };
 
 std::unique_ptr<TVKelDocC> makeText(const XmlNode& node, TKelPage* pg, TextKind kind,
-                                    const TKelBook& book, const RegionalSettings& regional) {
+                                    TKelBook& book, const RegionalSettings& regional) {
   auto text = std::make_unique<TKelText>(pg);
-  text->setSt(node.text());
+  QString content = node.text();
+  content.squeeze();  // UTF-8 made room for up to one code unit a byte
+  text->setSt(content);
   // Headers and footers span the page as it lies, 15 mm in from its edges.
   const double pageHeight = book.pageHeight();
   if (kind != TextKind::Text) {
@@ -97,10 +102,10 @@ std::unique_ptr<TVKelDocC> makeText(const XmlNode& node, TKelPage* pg, TextKind 
 
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
-    if (readFontOrAlign(name, value, *text)) continue;
+    const std::string_view name = attribute.name;
+    if (readFontOrAlign(name, value, *text, book.strings())) continue;
     if (kind == TextKind::Text) {
-      readBox(name, value, *text);
+      readBox(name, value, *text, book.strings());
     } else if (name == "position" && kind == TextKind::Header) {
       text->setY(value.numberOr(15));
       text->setHeight(pageHeight - text->y());
@@ -122,7 +127,7 @@ std::unique_ptr<TVKelDocC> makeShape(const XmlNode& node, TKelPage* pg, bool rec
   }
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "x") {
       shape->setX(value.strictNumber());
     } else if (name == "y") {
@@ -148,18 +153,18 @@ std::unique_ptr<TVKelDocC> makeShape(const XmlNode& node, TKelPage* pg, bool rec
 // Picture and frame references: a position and a name; a picture
 // reference also has a size.
 template <typename Reference>
-std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg,
+std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg, StringPool& strings,
                                          const RegionalSettings& regional) {
   auto reference = std::make_unique<Reference>(pg);
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
-    const std::string& name = attribute.name;
+    const std::string_view name = attribute.name;
     if (name == "x") {
       reference->setX(value.strictNumber());
     } else if (name == "y") {
       reference->setY(value.strictNumber());
     } else if (name == "name") {
-      reference->setName(value.text());
+      reference->setName(strings.shared(value.text()));
     } else if constexpr (std::is_same_v<Reference, TKelDraw>) {
       if (name == "width") reference->setWidth(value.strictNumber());
       if (name == "height") reference->setHeight(value.strictNumber());
@@ -170,17 +175,18 @@ std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg,
 
 }  // namespace
 
-std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, const TKelBook& book,
+std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, TKelBook& book,
                                            const RegionalSettings& regional) {
-  const std::string name = mnd2.name();
+  const std::string element = mnd2.name();
+  const std::string_view name = element;
   if (name == "text") return makeText(mnd2, pg, TextKind::Text, book, regional);
   if (name == "footer") return makeText(mnd2, pg, TextKind::Footer, book, regional);
   if (name == "header") return makeText(mnd2, pg, TextKind::Header, book, regional);
   if (name == "line") return makeShape<TKelLine>(mnd2, pg, false, regional);
   if (name == "ellipse") return makeShape<TKelEllipse>(mnd2, pg, false, regional);
   if (name == "rect") return makeShape<TKelLine>(mnd2, pg, true, regional);
-  if (name == "drawjpeg") return makeReference<TKelDraw>(mnd2, pg, regional);
-  if (name == "drawframe") return makeReference<TKelDrawFrame>(mnd2, pg, regional);
+  if (name == "drawjpeg") return makeReference<TKelDraw>(mnd2, pg, book.strings(), regional);
+  if (name == "drawframe") return makeReference<TKelDrawFrame>(mnd2, pg, book.strings(), regional);
   return nullptr;
 }
 

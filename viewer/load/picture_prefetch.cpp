@@ -9,53 +9,54 @@
 
 namespace keldoc {
 
-PicturePrefetch::PicturePrefetch(const std::vector<XmlNode>& pictures, qint64 maxPixels)
-    : jobs_(pictures.size()) {
-  if (pictures.empty()) return;
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
-                                                      std::min<std::size_t>(pictures.size(), 8));
-  try {
-    // Workers start on the first picture while the next ones are still being read.
-    for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back(&PicturePrefetch::work, this);
-    queueLeadingPictures(pictures, maxPixels);
-  } catch (...) {
-    stop();
-    throw;
-  }
-}
-
 PicturePrefetch::~PicturePrefetch() { stop(); }
 
-void PicturePrefetch::queueLeadingPictures(const std::vector<XmlNode>& pictures, qint64 maxPixels) {
-  qint64 pixelsLeft = maxPixels;
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    QByteArrayView text;
-    try {
-      text = pictures[i].textUtf8();
-    } catch (const Error&) {
-      break;
-    }
-    QByteArray jpeg = decodeBase64Lenient(text);
-    const QSize size = jpegPixelSize(jpeg);
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (size.isEmpty() || pixels > pixelsLeft) break;
+std::size_t PicturePrefetch::maxWorkers() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+std::size_t PicturePrefetch::offer(const XmlNode& picture) {
+  const std::size_t index = offered_++;
+  if (!qualifying_) return index;
+  QByteArrayView text;
+  try {
+    text = picture.textUtf8();
+  } catch (const Error&) {
+    qualifying_ = false;
+    return index;
+  }
+  QByteArray jpeg = decodeBase64Lenient(text);
+  const QSize size = jpegPixelSize(jpeg);
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (size.isEmpty() || pixels > pixelsLeft_) {
+    qualifying_ = false;
+    return index;
+  }
+  {
     const std::lock_guard lock(mutex_);
-    jobs_[i].jpeg = std::move(jpeg);
-    jobs_[i].maxPixels = pixelsLeft;
-    queued_ = i + 1;
-    pixelsLeft -= pixels;
+    Job& job = jobs_.emplace_back();
+    job.jpeg = std::move(jpeg);
+    job.maxPixels = pixelsLeft_;
     changed_.notify_all();
   }
-  const std::lock_guard lock(mutex_);
-  queueComplete_ = true;
-  changed_.notify_all();
+  pixelsLeft_ -= pixels;
+  // Workers start on the first picture while the next ones are still being read.
+  if (workers_.size() < std::min(jobs_.size(), maxWorkers())) {
+    try {
+      workers_.emplace_back(&PicturePrefetch::work, this);
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+  return index;
 }
 
 void PicturePrefetch::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || started_ < queued_ || queueComplete_; });
-    if (stopping_ || started_ == queued_) return;
+    changed_.wait(lock, [&] { return stopping_ || started_ < jobs_.size(); });
+    if (stopping_) return;
     Job& job = jobs_[started_++];
     const QByteArray jpeg = std::move(job.jpeg);
     const qint64 maxPixels = job.maxPixels;
@@ -68,9 +69,14 @@ void PicturePrefetch::work() {
   }
 }
 
+bool PicturePrefetch::ready(std::size_t index) {
+  const std::lock_guard lock(mutex_);
+  return index >= jobs_.size() || jobs_[index].done;
+}
+
 std::optional<DecodedPicture> PicturePrefetch::take(std::size_t index) {
   std::unique_lock lock(mutex_);
-  if (index >= queued_) return std::nullopt;
+  if (index >= jobs_.size()) return std::nullopt;
   Job& job = jobs_[index];
   changed_.wait(lock, [&] { return job.done; });
   return std::move(job.result);

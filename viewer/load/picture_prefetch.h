@@ -3,35 +3,41 @@
 #include <QByteArray>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "embedded_picture.h"
-#include "xml_document.h"
+#include "xml_node.h"
 
 namespace keldoc {
 
 // Decodes a document's pictures on worker threads while the loading thread
-// reads the pages. It takes the leading pictures whose headers read and whose
+// reads on. It takes the leading pictures whose headers read and whose
 // pixels fit the document's allowance together, so that each is decoded with
 // exactly the allowance the loading thread would have given it; the first
 // picture that does not qualify and every one after it are left to the
 // loading thread, which reports their errors in document order.
 class PicturePrefetch {
  public:
-  // pictures: the document's jpeg elements in document order. Their nodes
-  // must outlive the prefetch.
-  PicturePrefetch(const std::vector<XmlNode>& pictures, qint64 maxPixels);
+  explicit PicturePrefetch(qint64 maxPixels) : pixelsLeft_(maxPixels) {}
   // Pictures not yet started are dropped; the ones being decoded are waited for.
   ~PicturePrefetch();
   PicturePrefetch(const PicturePrefetch&) = delete;
   PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
+  // Offers the document's next jpeg element, in document order; what it
+  // needs is copied. Returns its index.
+  std::size_t offer(const XmlNode& picture);
+  // Whether the index-th picture can be taken without waiting.
+  bool ready(std::size_t index);
   // The index-th picture once decoded, or nothing when it is left to the
   // loading thread. Each picture can be taken once.
   std::optional<DecodedPicture> take(std::size_t index);
+  // How many pictures are decoded at the same time, at most.
+  static std::size_t maxWorkers();
 
  private:
   struct Job {
@@ -41,16 +47,16 @@ class PicturePrefetch {
     bool done = false;
   };
 
-  void queueLeadingPictures(const std::vector<XmlNode>& pictures, qint64 maxPixels);
   void work();
   void stop();
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Job> jobs_;       // one per picture, never resized
-  std::size_t queued_ = 0;      // jobs_[0, queued_) are to be decoded
-  std::size_t started_ = 0;     // jobs_[0, started_) are taken by a worker
-  bool queueComplete_ = false;  // nothing more will be queued
+  std::deque<Job> jobs_;     // one per queued picture; only ever appended to
+  std::size_t offered_ = 0;  // pictures offered so far
+  std::size_t started_ = 0;  // jobs_[0, started_) are taken by a worker
+  bool qualifying_ = true;   // no picture has been left to the loading thread yet
+  qint64 pixelsLeft_;        // of the allowance, after the queued pictures
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -113,7 +113,7 @@ TColor TextToColor(const QString& text) {
     if (high < 0 || low < 0)
       throw Error(QStringLiteral("\"%1\" is not a colour: expected a colour name or RRGGBB in "
                                  "hexadecimal digits")
-                      .arg(text));
+                      .arg(excerpt(text)));
     value |= TColor(high * 16 + low) << (8 * component);
   }
   return value;

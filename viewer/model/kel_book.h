@@ -8,6 +8,7 @@
 
 #include "kel_image.h"
 #include "kel_page.h"
+#include "string_pool.h"
 
 namespace keldoc {
 
@@ -60,6 +61,9 @@ class TKelBook {
   double pageWidth() const { return FOrientation == 1 ? FWidth : FHeight; }
   double pageHeight() const { return FOrientation == 1 ? FHeight : FWidth; }
 
+  // The strings the book's objects share.
+  StringPool& strings() { return FStrings; }
+
  private:
   std::vector<std::unique_ptr<TKelPage>> FPage;
   std::vector<std::unique_ptr<TKelPage>> FFrame;
@@ -73,6 +77,7 @@ class TKelBook {
   double FWidth = 0;
   double FHeight = 0;
   int FOrientation = 1;
+  StringPool FStrings;
 };
 
 }  // namespace keldoc

@@ -18,7 +18,7 @@ void TKelImage::setName(const QString& n) {
 
 void TKelImage::setDecoded(DecodedPicture picture) {
   if (!picture.failure.isEmpty())
-    throw Error(QStringLiteral("picture \"%1\" %2").arg(fname, picture.failure));
+    throw Error(QStringLiteral("picture \"%1\" %2").arg(excerpt(fname), picture.failure));
   fBmp = std::move(picture.pixels);
 }
 

@@ -38,15 +38,16 @@ class TKelText : public TVKelDocC {
   void setOrientation(int tenths) { FOrientation = tenths; }
 
  private:
+  // Ordered largest first, so that no padding falls between the fields.
   QString fst;
   TKelFont ffont;
   double fwidth = -1;
   double fheight = -1;
-  bool fclip = false;
-  bool fwrap = false;
   QString falign;
   QString fvalign;
   int FOrientation = 0;
+  bool fclip = false;
+  bool fwrap = false;
 };
 
 }  // namespace keldoc

@@ -1,22 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct _xmlDoc;
 struct _xmlNode;
 
 namespace keldoc {
 
 struct XmlAttribute {
   std::string name;  // qualified name, prefix included
-  QString value;     // entities expanded
+  QByteArray value;  // UTF-8, entities expanded; may point into the element
 };
 
-// A node of a parsed document; valid as long as its XmlDocument lives.
+// A node of a document being read; valid as long as the tree that holds it.
 class XmlNode {
  public:
   explicit XmlNode(_xmlNode* node) : node_(node) {}
@@ -30,38 +30,33 @@ class XmlNode {
   // "file:line: <name>", the start of every message about this element.
   QString location() const;
 
+  // Valid as long as the element.
   std::vector<XmlAttribute> attributes() const;
   std::vector<XmlNode> children() const;
 
   // The content when it is empty, one text run or one CDATA section. Throws
   // keldoc::Error naming the element and what else it holds.
   QString text() const;
-  // The same content as UTF-8, read in place: valid as long as the document.
+  // The same content as UTF-8, read in place: valid as long as the node.
   QByteArrayView textUtf8() const;
 
  private:
   _xmlNode* node_;
 };
 
-// A parsed XML document. External entities and DTDs are never loaded, and
-// libxml2's limits on entity expansion stay in force.
-class XmlDocument {
+// A child of the root element with everything it holds, taken out of the
+// document as soon as the parser has read it. It must be freed before the
+// reader that made it.
+class XmlTree {
  public:
-  // Parses the bytes of a file; the encoding comes from the byte-order mark
-  // or the encoding declaration. `fileName` names the file in messages.
-  // Throws keldoc::Error with file, line and libxml2's message.
-  static XmlDocument parse(QByteArrayView bytes, const QString& fileName);
-
-  XmlNode root() const;
+  explicit XmlTree(_xmlNode* node) : node_(node) {}
+  XmlNode node() const { return XmlNode(node_.get()); }
 
  private:
   struct Free {
-    void operator()(_xmlDoc* doc) const;
+    void operator()(_xmlNode* node) const;
   };
-  XmlDocument(_xmlDoc* doc, const QString& fileName);
-  // Nodes reach the name through the document, so it must not move.
-  std::unique_ptr<QString> fileName_;
-  std::unique_ptr<_xmlDoc, Free> doc_;
+  std::unique_ptr<_xmlNode, Free> node_;
 };
 
 }  // namespace keldoc

@@ -1,0 +1,76 @@
+// Loading at scale: 100,000 pages of a wrapped text and a rectangle each
+// (about 20 MB), and the heap the book takes per drawing object; and a
+// hostile element of 200,000 attributes, which the loader refuses before
+// libxml2 spends time quadratic in their number on it.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "document_loader.h"
+#include "error.h"
+
+namespace {
+
+using namespace keldoc;
+
+QString writeDocument(const QTemporaryDir& dir, const char* name, const QByteArray& xml) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size()) std::abort();
+  return path;
+}
+
+QByteArray scaleDocument() {
+  QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<keldoc>\n";
+  for (int p = 1; p <= 100000; ++p) {
+    xml += "\t<page>\n\t\t<text x=\"20\" y=\"30\" width=\"120\" height=\"40\" wrap=\"1\">Page " +
+           QByteArray::number(p) +
+           " of the scale document: a short paragraph that wraps in its box.</text>\n"
+           "\t\t<rect x=\"20\" y=\"80\" width=\"60\" height=\"30\" fill=\"#E0F0FF\"/>\n\t</page>\n";
+  }
+  return xml + "</keldoc>\n";
+}
+
+void BM_LoadHundredThousandPages(benchmark::State& state) {
+  const QTemporaryDir dir;
+  const QByteArray xml = scaleDocument();
+  const QString path = writeDocument(dir, "scale.keldoc", xml);
+  const RegionalSettings regional = RegionalSettings::japanese();
+  double heapBytes = 0;
+  for (auto _ : state) {
+    ViewerState viewer;
+    const std::size_t before = mallinfo2().uordblks;
+    if (LoadDocument(path, viewer, regional) != LoadOutcome::Loaded) std::abort();
+    heapBytes = double(mallinfo2().uordblks - before);
+    state.PauseTiming();
+    viewer.CurrentBook.reset();
+    state.ResumeTiming();
+  }
+  // Two drawing objects a page; the pages themselves are counted in.
+  state.counters["heap_bytes_per_object"] = heapBytes / 200000;
+  state.counters["file_MB"] = double(xml.size()) / 1e6;
+}
+BENCHMARK(BM_LoadHundredThousandPages)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_RefuseTwoHundredThousandAttributes(benchmark::State& state) {
+  const QTemporaryDir dir;
+  QByteArray xml = "<keldoc><page><text";
+  for (int i = 0; i < 200000; ++i) xml += " a" + QByteArray::number(i) + "=\"1\"";
+  const QString path = writeDocument(dir, "attributes.keldoc", xml + "/></page></keldoc>");
+  const RegionalSettings regional = RegionalSettings::japanese();
+  for (auto _ : state) {
+    ViewerState viewer;
+    try {
+      LoadDocument(path, viewer, regional);
+      std::abort();
+    } catch (const Error&) {
+    }
+  }
+  state.counters["file_MB"] = double(xml.size()) / 1e6;
+}
+BENCHMARK(BM_RefuseTwoHundredThousandAttributes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
