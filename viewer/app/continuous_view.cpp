@@ -112,8 +112,8 @@ void ContinuousView::keep(int index, const QImage& image, const QStringList& dra
 void ContinuousView::paintEvent(QPaintEvent*) {
   if (pageCount_ == 0) return;
   QPainter painter(viewport());
-  const int left = std::max(kGap, (viewport()->width() - sheet_.width()) / 2) -
-                   horizontalScrollBar()->value();
+  const int left =
+      std::max(kGap, (viewport()->width() - sheet_.width()) / 2) - horizontalScrollBar()->value();
   const int top = verticalScrollBar()->value();
   const int first = std::max(0, (top - kGap) / stride());
   for (int index = first; index < pageCount_; ++index) {

@@ -166,8 +166,8 @@ void TFKelDocMain::createViewActions() {
              [this] { Panel1->SB_RRClick(); });
   lastPageAction_ = action("LastPage", tr("最後のページ(&N)"),
                            {Qt::CTRL | Qt::Key_End, Qt::Key_End}, [this] { Panel1->SB_FFClick(); });
-  reloadAction_ = action("Reload", tr("再読み込み(&R)"), {QKeySequence::Refresh},
-                         [this] { reload(); });
+  reloadAction_ =
+      action("Reload", tr("再読み込み(&R)"), {QKeySequence::Refresh}, [this] { reload(); });
   fullScreenAction_ = action("FullScreen", tr("全画面表示(&F)"), {QKeySequence::FullScreen},
                              &TFKelDocMain::toggleFullScreen);
   for (QAction* toggle : {fitWidthAction_, fitPageAction_, continuousAction_, fullScreenAction_})
@@ -188,8 +188,8 @@ void TFKelDocMain::createBars() {
   fileMenu->addAction(A_Exit);
 
   QMenu* viewMenu = menu->addMenu(tr("表示(&V)"));
-  viewMenu->addActions({zoomInAction_, zoomOutAction_, actualSizeAction_, fitWidthAction_,
-                        fitPageAction_});
+  viewMenu->addActions(
+      {zoomInAction_, zoomOutAction_, actualSizeAction_, fitWidthAction_, fitPageAction_});
   viewMenu->addSeparator();
   viewMenu->addActions({continuousAction_, thumbnails_->toggleViewAction()});
   viewMenu->addSeparator();
@@ -218,14 +218,16 @@ void TFKelDocMain::createViews() {
   column->addWidget(Panel1);
   column->addWidget(views_, 1);
   setCentralWidget(client);
-  ScrollBox1->setHint(tr("開く(O) コマンドで文書を開くか、ここに .keldoc ファイルをドロップしてください。"));
+  ScrollBox1->setHint(
+      tr("開く(O) コマンドで文書を開くか、ここに .keldoc ファイルをドロップしてください。"));
 
   addDockWidget(Qt::LeftDockWidgetArea, thumbnails_);
   thumbnails_->toggleViewAction()->setObjectName(QStringLiteral("Thumbnails"));
   thumbnails_->toggleViewAction()->setText(tr("サムネイル(&T)"));
   thumbnails_->setWindowTitle(tr("サムネイル"));
   thumbnails_->hide();
-  connect(thumbnails_->toggleViewAction(), &QAction::toggled, this,
+  // The user's choice only: closing the window hides the panel too.
+  connect(thumbnails_->toggleViewAction(), &QAction::triggered, this,
           [this](bool on) { settings_.setThumbnails(on); });
   connect(thumbnails_, &ThumbnailPanel::pageChosen, this, [this](int index) {
     state_.nowpage = index + 1;
@@ -374,8 +376,7 @@ void TFKelDocMain::refreshView() {
     return;
   }
   // The page the zoom bar would draw: the number in the page edit, or the shown page.
-  if (state_.CurrentBook)
-    drawMonitor(pageIndex(Panel1->typedNumber().value_or(state_.nowpage)));
+  if (state_.CurrentBook) drawMonitor(pageIndex(Panel1->typedNumber().value_or(state_.nowpage)));
 }
 
 void TFKelDocMain::setContinuous(bool on) {

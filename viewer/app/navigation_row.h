@@ -36,7 +36,7 @@ class NavigationRow : public QWidget {
   // The number in the page edit, if it holds one.
   std::optional<int> typedNumber() const;
 
- // The page buttons' commands, also reached from the keyboard.
+  // The page buttons' commands, also reached from the keyboard.
   void SB_RRClick();
   void SB_RClick();
   void SB_FClick();

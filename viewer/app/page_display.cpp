@@ -86,8 +86,8 @@ void PageDisplay::paintEvent(QPaintEvent* event) {
   painter.setPen(palette().color(QPalette::PlaceholderText));
   QRect below = viewport()->rect();
   below.setTop(PImg->geometry().bottom());
-  painter.drawText(below.adjusted(12, 12, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   hint_);
+  painter.drawText(below.adjusted(12, 12, -12, -12),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint_);
 }
 
 }  // namespace keldoc

@@ -26,12 +26,11 @@ class ThumbnailModel : public QAbstractListModel {
   ThumbnailModel(const RegionalSettings& regional, const SystemColors& systemColors,
                  QObject* parent)
       : QAbstractListModel(parent), renderer_(regional, systemColors), kept_(kKeptThumbnails) {
-    connect(&renderer_, &PageRenderer::rendered, this,
-            [this](int index, const QImage& image) {
-              kept_.insert(index, new QImage(image));
-              const QModelIndex item = this->index(index);
-              emit dataChanged(item, item, {Qt::DecorationRole});
-            });
+    connect(&renderer_, &PageRenderer::rendered, this, [this](int index, const QImage& image) {
+      kept_.insert(index, new QImage(image));
+      const QModelIndex item = this->index(index);
+      emit dataChanged(item, item, {Qt::DecorationRole});
+    });
   }
 
   void showBook(const TKelBook* book, int fontPixelsPerInch) {
