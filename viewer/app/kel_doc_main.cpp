@@ -223,8 +223,9 @@ void TFKelDocMain::createViews() {
 
   addDockWidget(Qt::LeftDockWidgetArea, thumbnails_);
   thumbnails_->toggleViewAction()->setObjectName(QStringLiteral("Thumbnails"));
-  thumbnails_->toggleViewAction()->setText(tr("サムネイル(&T)"));
   thumbnails_->setWindowTitle(tr("サムネイル"));
+  // The panel's title names the action too: set the menu's caption after it.
+  thumbnails_->toggleViewAction()->setText(tr("サムネイル(&T)"));
   thumbnails_->hide();
   // The user's choice only: closing the window hides the panel too.
   connect(thumbnails_->toggleViewAction(), &QAction::triggered, this,

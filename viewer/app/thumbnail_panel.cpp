@@ -71,7 +71,7 @@ class ThumbnailModel : public QAbstractListModel {
 
 ThumbnailPanel::ThumbnailPanel(const RegionalSettings& regional, const SystemColors& systemColors,
                                QWidget* parent)
-    : QDockWidget(QStringLiteral("サムネイル"), parent),
+    : QDockWidget(parent),
       model_(new ThumbnailModel(regional, systemColors, this)),
       list_(new QListView) {
   setObjectName(QStringLiteral("ThumbnailPanel"));
