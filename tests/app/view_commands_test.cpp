@@ -176,7 +176,12 @@ TEST_F(ViewCommands, FitWidthFillsTheViewAndFollowsItsSize) {
 
   trigger("FitPage");
   EXPECT_EQ(window->zoomFit(), ZoomFit::Page);
-  EXPECT_LE(child<QWidget>("PImg")->height(), display()->viewport()->height());
+  // The whole sheet in sight once the scroll bars have settled (Qt hides them a moment later).
+  const auto whole = [&] {
+    return child<QWidget>("PImg")->height() <= display()->viewport()->height() &&
+           child<QWidget>("PImg")->width() <= display()->viewport()->width();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(whole, 2000));
   EXPECT_EQ(bar()->maximum(), 0);
   child<QScrollBar>("SB_Zoom")->setValue(0);  // a chosen zoom ends the fit
   EXPECT_EQ(window->zoomFit(), ZoomFit::None);

@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -21,13 +20,10 @@
 #include "device_units.h"
 #include "document_extension.h"
 #include "document_watcher.h"
-#include "drawing_context.h"
 #include "error_box.h"
 #include "navigation_row.h"
 #include "page_display.h"
-#include "page_raster.h"
-#include "page_renderer.h"
-#include "scrolling.h"
+#include "page_views.h"
 #include "thumbnail_panel.h"
 
 namespace keldoc {
@@ -70,9 +66,7 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
       printing_(std::move(printing)),
       systemColors_(QGuiApplication::palette()),
       Panel1(new NavigationRow(state_, [this](int n) { drawMonitor(n); })),
-      ScrollBox1(new PageDisplay),
-      continuousView_(new ContinuousView(regional_, systemColors_)),
-      views_(new QStackedWidget),
+      views_(new PageViews(regional_, systemColors_)),
       thumbnails_(new ThumbnailPanel(regional_, systemColors_, this)),
       watcher_(new DocumentWatcher(this)),
       ProgressBar1(new QProgressBar),
@@ -110,7 +104,7 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
 // the regional settings: remove them while those still exist.
 TFKelDocMain::~TFKelDocMain() {
   delete Panel1;
-  delete continuousView_;
+  delete views_;
   delete thumbnails_;
 }
 
@@ -149,18 +143,21 @@ void TFKelDocMain::createViewActions() {
   };
   zoomInAction_ = action("ZoomIn", tr("拡大(&I)"),
                          {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                         [this] { setZoom(zoomInStep(zoomPercent()), ZoomFit::None); });
+                         [this] { views_->setZoom(zoomInStep(zoomPercent()), ZoomFit::None); });
   zoomOutAction_ = action("ZoomOut", tr("縮小(&O)"), {QKeySequence::ZoomOut},
-                          [this] { setZoom(zoomOutStep(zoomPercent()), ZoomFit::None); });
+                          [this] { views_->setZoom(zoomOutStep(zoomPercent()), ZoomFit::None); });
   actualSizeAction_ = action("ActualSize", tr("実際のサイズ(&A)"), {Qt::CTRL | Qt::Key_0},
-                             [this] { setZoom(100, ZoomFit::None); });
+                             [this] { views_->setZoom(100, ZoomFit::None); });
   fitWidthAction_ = action("FitWidth", tr("幅に合わせる(&W)"), {}, [this](bool on) {
-    setZoom(zoomPercent(), on ? ZoomFit::Width : ZoomFit::None);
+    views_->setZoom(zoomPercent(), on ? ZoomFit::Width : ZoomFit::None);
   });
   fitPageAction_ = action("FitPage", tr("ページ全体(&E)"), {}, [this](bool on) {
-    setZoom(zoomPercent(), on ? ZoomFit::Page : ZoomFit::None);
+    views_->setZoom(zoomPercent(), on ? ZoomFit::Page : ZoomFit::None);
   });
-  continuousAction_ = action("Continuous", tr("連続表示(&C)"), {}, &TFKelDocMain::setContinuous);
+  continuousAction_ = action("Continuous", tr("連続表示(&C)"), {}, [this](bool on) {
+    settings_.setContinuous(on);
+    views_->setContinuous(on, pageIndex(state_.nowpage));
+  });
   firstPageAction_ =
       action("FirstPage", tr("最初のページ(&H)"), {Qt::CTRL | Qt::Key_Home, Qt::Key_Home},
              [this] { Panel1->SB_RRClick(); });
@@ -207,10 +204,6 @@ void TFKelDocMain::createBars() {
 }
 
 void TFKelDocMain::createViews() {
-  views_->setObjectName(QStringLiteral("Views"));
-  views_->addWidget(ScrollBox1);
-  views_->addWidget(continuousView_);
-  views_->installEventFilter(this);
   auto* client = new QWidget;
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +211,7 @@ void TFKelDocMain::createViews() {
   column->addWidget(Panel1);
   column->addWidget(views_, 1);
   setCentralWidget(client);
-  ScrollBox1->setHint(
+  views_->sheetView()->setHint(
       tr("開く(O) コマンドで文書を開くか、ここに .keldoc ファイルをドロップしてください。"));
 
   addDockWidget(Qt::LeftDockWidgetArea, thumbnails_);
@@ -234,30 +227,24 @@ void TFKelDocMain::createViews() {
     state_.nowpage = index + 1;
     showCurrentPage();
   });
-  connect(Panel1, &NavigationRow::zoomBarMoved, this, [this](int percent) {
-    zoom_ = percent;
-    fit_ = ZoomFit::None;
-    settings_.setZoom(zoom_, fit_);
-    fitWidthAction_->setChecked(false);
-    fitPageAction_->setChecked(false);
-    // The page itself is drawn by the bar's own handler right after.
-    if (continuous_) refreshView();
+  connect(Panel1, &NavigationRow::zoomBarMoved, views_, &PageViews::takeBarZoom);
+  connect(views_, &PageViews::zoomChanged, this, [this](int percent, ZoomFit fit) {
+    Panel1->showZoom(percent);
+    fitWidthAction_->setChecked(fit == ZoomFit::Width);
+    fitPageAction_->setChecked(fit == ZoomFit::Page);
+    settings_.setZoom(views_->chosenZoom(), fit);
   });
-  connect(ScrollBox1, &PageDisplay::pastEnd, this, &TFKelDocMain::turnPage);
-  connect(continuousView_, &ContinuousView::pageInViewChanged, this, &TFKelDocMain::followPage);
-  connect(continuousView_, &ContinuousView::notices, this, &TFKelDocMain::showNotices);
+  connect(views_, &PageViews::notices, this, &TFKelDocMain::showNotices);
+  connect(views_->sheetView(), &PageDisplay::pastEnd, this, &TFKelDocMain::turnPage);
+  connect(views_->columnView(), &ContinuousView::pageInViewChanged, this,
+          &TFKelDocMain::followPage);
 }
 
 void TFKelDocMain::restoreSettings() {
   restoreGeometry(settings_.geometry());
-  zoom_ = settings_.zoom();
-  fit_ = settings_.fit();
-  fitWidthAction_->setChecked(fit_ == ZoomFit::Width);
-  fitPageAction_->setChecked(fit_ == ZoomFit::Page);
-  Panel1->showZoom(zoom_);
-  continuous_ = settings_.continuous();
-  continuousAction_->setChecked(continuous_);
-  views_->setCurrentWidget(continuous_ ? static_cast<QWidget*>(continuousView_) : ScrollBox1);
+  views_->setZoom(settings_.zoom(), settings_.fit());
+  continuousAction_->setChecked(settings_.continuous());
+  views_->setContinuous(settings_.continuous(), 0);
   thumbnails_->setVisible(settings_.thumbnails());
   openFileName_ = settings_.openFileName();
 }
@@ -283,6 +270,7 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
       reportError(error);
     }
   }
+  views_->setScreen(dx_, dy_, fontPixelsPerInch_);
   setAcceptDrops(true);
   views_->currentWidget()->setFocus();
   return true;
@@ -293,14 +281,14 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
   // The views draw the book on worker threads: stop them before the loader replaces it, and
   // show whatever book the state holds afterwards, also after an error. The callers draw
   // the sheet.
-  continuousView_->showBook(nullptr, pageScale());
+  views_->setBook(nullptr);
   thumbnails_->showBook(nullptr, fontPixelsPerInch_);
   struct ShowBookAfterwards {
     TFKelDocMain& window;
     ~ShowBookAfterwards() {
       const TKelBook* book = window.state_.CurrentBook.get();
+      window.views_->setBook(book);
       window.thumbnails_->showBook(book, window.fontPixelsPerInch_);
-      if (window.continuous_) window.continuousView_->showBook(book, window.pageScale());
     }
   } showBookAfterwards{*this};
   const LoadOutcome outcome =
@@ -311,7 +299,7 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
             .arg(QFileInfo(fname).fileName()));
     return;
   }
-  ScrollBox1->setHint({});
+  views_->sheetView()->setHint({});
   // A document that asked to be deleted is gone: there is nothing to watch or read again.
   documentPath_ = QFileInfo(fname).isFile() ? QFileInfo(fname).absoluteFilePath() : QString();
   watcher_->watch(documentPath_);
@@ -322,32 +310,16 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
   setWindowTitle(QString(state_.title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
 }
 
-PageScale TFKelDocMain::pageScale() const {
-  return {dx_, dy_, zoomPercent(), fontPixelsPerInch_, devicePixelRatioF()};
-}
+int TFKelDocMain::zoomPercent() const { return views_->zoomPercent(); }
 
-int TFKelDocMain::zoomPercent() const {
-  if (fit_ == ZoomFit::None || !state_.CurrentBook) return zoom_;
-  const auto sheetAt = [this](int percent) {
-    return sheetSize(*state_.CurrentBook, dx_, dy_, percent);
-  };
-  if (continuous_) return fitZoom(fit_, sheetAt, continuousView_->fitRoom(fit_));
-  return fitZoom(fit_, sheetAt, fitRoom(*ScrollBox1, fit_, PageDisplay::surround()));
-}
+ZoomFit TFKelDocMain::zoomFit() const { return views_->fit(); }
+
+bool TFKelDocMain::continuous() const { return views_->continuous(); }
 
 void TFKelDocMain::drawMonitor(int n) {
   if (!state_.CurrentBook) return;
   thumbnails_->markPage(n);
-  if (continuous_) {
-    continuousView_->showPage(n);
-    return;
-  }
-  DrawingContext context(*state_.CurrentBook, regional_, systemColors_);
-  const PageScale scale = pageScale();
-  shownZoom_ = scale.zoom;
-  ScrollBox1->showSheet(renderPage(context, n, scale.dx, scale.dy, scale.zoom,
-                                   scale.fontPixelsPerInch, ScrollBox1->devicePixelRatioF()));
-  showNotices(context.takeNotices());
+  views_->showPage(n);
 }
 
 void TFKelDocMain::showNotices(const QStringList& notices) {
@@ -357,38 +329,6 @@ void TFKelDocMain::showNotices(const QStringList& notices) {
 void TFKelDocMain::showCurrentPage() {
   Panel1->showPageNumber(state_.nowpage);
   drawMonitor(pageIndex(state_.nowpage));
-}
-
-void TFKelDocMain::setZoom(int percent, ZoomFit fit) {
-  zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
-  fit_ = fit;
-  fitWidthAction_->setChecked(fit == ZoomFit::Width);
-  fitPageAction_->setChecked(fit == ZoomFit::Page);
-  settings_.setZoom(zoom_, fit_);
-  refreshView();
-}
-
-void TFKelDocMain::refreshView() {
-  const int percent = zoomPercent();
-  Panel1->showZoom(percent);
-  if (continuous_) {
-    shownZoom_ = percent;
-    continuousView_->showBook(state_.CurrentBook.get(), pageScale());
-    return;
-  }
-  // The page the zoom bar would draw: the number in the page edit, or the shown page.
-  if (state_.CurrentBook) drawMonitor(pageIndex(Panel1->typedNumber().value_or(state_.nowpage)));
-}
-
-void TFKelDocMain::setContinuous(bool on) {
-  continuous_ = on;
-  settings_.setContinuous(on);
-  const bool focused = views_->currentWidget()->hasFocus();
-  views_->setCurrentWidget(on ? static_cast<QWidget*>(continuousView_) : ScrollBox1);
-  if (focused) views_->currentWidget()->setFocus();
-  if (!on) continuousView_->showBook(nullptr, pageScale());
-  refreshView();
-  if (on) continuousView_->showPage(pageIndex(state_.nowpage));
 }
 
 void TFKelDocMain::followPage(int index) {
@@ -403,7 +343,7 @@ void TFKelDocMain::turnPage(bool down) {
     Panel1->SB_FClick();
   else
     Panel1->SB_RClick();
-  if (state_.nowpage != before) ScrollBox1->scrollToEnd(!down);
+  if (state_.nowpage != before) views_->sheetView()->scrollToEnd(!down);
 }
 
 void TFKelDocMain::toggleFullScreen(bool on) {
@@ -492,12 +432,6 @@ void TFKelDocMain::dropEvent(QDropEvent* event) {
 }
 
 bool TFKelDocMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == views_ && event->type() == QEvent::Resize && fit_ != ZoomFit::None) {
-    // A fit follows the view's size; draw again only when the zoom it gives changed.
-    QTimer::singleShot(0, this, [this] {
-      if (zoomPercent() != shownZoom_) refreshView();
-    });
-  }
   if (event->type() == QEvent::Wheel) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const auto* wheel = static_cast<QWheelEvent*>(event);
@@ -506,11 +440,10 @@ bool TFKelDocMain::eventFilter(QObject* watched, QEvent* event) {
     // gesture carry no vertical delta and do not scroll. The thumbnails scroll themselves.
     if (widget && widget->window() == this && !thumbnails_->isAncestorOf(widget)) {
       if (delta != 0 && (wheel->modifiers() & Qt::ControlModifier))
-        setZoom(delta > 0 ? zoomInStep(zoomPercent()) : zoomOutStep(zoomPercent()), ZoomFit::None);
-      else if (delta != 0 && continuous_)
-        continuousView_->scrollOneStep(delta < 0);
+        views_->setZoom(delta > 0 ? zoomInStep(zoomPercent()) : zoomOutStep(zoomPercent()),
+                        ZoomFit::None);
       else if (delta != 0)
-        ScrollBox1->scrollOneStep(delta < 0);
+        views_->scrollOneStep(delta < 0);
       return true;
     }
   }

@@ -14,17 +14,14 @@
 class QAction;
 class QMenu;
 class QProgressBar;
-class QStackedWidget;
 class QTimer;
 
 namespace keldoc {
 
-class ContinuousView;
 class DocumentWatcher;
 class NavigationRow;
-class PageDisplay;
+class PageViews;
 class ThumbnailPanel;
-struct PageScale;
 
 // The viewer window: opens documents from the command line, the Open command, recent files
 // and dropped files, and shows one page at a time or every page in a column.
@@ -64,8 +61,8 @@ class TFKelDocMain : public QMainWindow {
 
   // The zoom the pages are drawn at: the chosen one, or what the fit gives in the view.
   int zoomPercent() const;
-  ZoomFit zoomFit() const { return fit_; }
-  bool continuous() const { return continuous_; }
+  ZoomFit zoomFit() const;
+  bool continuous() const;
 
   const ViewerState& state() const { return state_; }
   int dx() const { return dx_; }
@@ -91,11 +88,6 @@ class TFKelDocMain : public QMainWindow {
   void showRecentFiles(QMenu* menu);
   // Reads the shown document again, staying on its page at the same zoom.
   void reload();
-  void setZoom(int percent, ZoomFit fit);
-  // Draws again at a zoom or in a view that changed.
-  void refreshView();
-  void setContinuous(bool on);
-  PageScale pageScale() const;
   // Follows the page the continuous view or the thumbnails went to.
   void followPage(int index);
   // A key scrolled past the end of the sheet: on to the next or previous page.
@@ -128,11 +120,6 @@ class TFKelDocMain : public QMainWindow {
   QString openFileName_;
   QString documentPath_;
   ViewSettings settings_;
-  int zoom_ = 100;
-  ZoomFit fit_ = ZoomFit::None;
-  bool continuous_ = false;
-  // The zoom of the pages on screen, which a fit compares against after a resize.
-  int shownZoom_ = 0;
 
   TNkPrintDialog NkPrintDialog1;
 
@@ -152,9 +139,7 @@ class TFKelDocMain : public QMainWindow {
   QAction* reloadAction_;
   QAction* fullScreenAction_;
   NavigationRow* Panel1;
-  PageDisplay* ScrollBox1;
-  ContinuousView* continuousView_;
-  QStackedWidget* views_;
+  PageViews* views_;
   ThumbnailPanel* thumbnails_;
   DocumentWatcher* watcher_;
   QProgressBar* ProgressBar1;
