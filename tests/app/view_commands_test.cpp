@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
-#include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -297,22 +297,63 @@ TEST_F(ViewCommands, SecondWindowRestoresTheSettings) {
   QFile::remove(gone);
   window->close();
 
-  startWindow();
+  startWindow({path});
   window->show();
   EXPECT_EQ(window->size(), QSize(1000, 700));
   EXPECT_EQ(window->zoomFit(), ZoomFit::Width);
   EXPECT_TRUE(window->continuous());
+  // The column holds the document's three sheets, each as wide as the view allows.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return continuousView()->keptPages().size() >= 1; }, 5000));
+  EXPECT_GT(continuousView()->verticalScrollBar()->maximum(), 3 * 500);
   EXPECT_TRUE(child<QAction>("Thumbnails")->isChecked());
   QMenu* recent = child<QMenu>("RecentFiles");
   emit recent->aboutToShow();
   QStringList entries;
   for (QAction* entry : recent->actions()) entries.append(entry->toolTip());
-  EXPECT_EQ(entries, QStringList({other, path}));  // the missing file is dropped
+  EXPECT_EQ(entries, QStringList({path, other}));  // the missing file is dropped
   recent->actions().constLast()->trigger();
-  EXPECT_EQ(countText(), "/3");
+  EXPECT_EQ(countText(), "/1");
+  EXPECT_EQ(handedOff, QStringList());
   child<QAction>("A_Open")->trigger();
   ASSERT_EQ(dialogCalls.size(), 3);
   EXPECT_EQ(dialogCalls[2].fileName, "gone.keldoc");
+}
+
+TEST_F(ViewCommands, EmptyWindowShowsAHintAndOtherRootsAreNamed) {
+  startWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const auto hintDrawn = [&] {
+    const QImage view = display()->viewport()->grab().toImage();
+    const QColor surround = display()->palette().color(QPalette::Button);
+    for (int y = child<QWidget>("PImg")->height(); y < view.height(); ++y)
+      for (int x = 0; x < view.width(); ++x)
+        if (view.pixelColor(x, y) != surround) return true;
+    return false;
+  };
+  EXPECT_TRUE(hintDrawn());
+  dialogAnswers = {writeFile("page.html", "<html><page/></html>")};
+  trigger("A_Open");
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("page.html"));
+  EXPECT_TRUE(hintDrawn());
+  dialogAnswers = {writeFile("doc.keldoc", documentXml(1))};
+  trigger("A_Open");
+  EXPECT_FALSE(hintDrawn());
+}
+
+TEST_F(ViewCommands, FullScreenAndCloseKeys) {
+  open(1);
+  press(Qt::Key_F11);
+  EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+  press(Qt::Key_F11);
+  EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(window->isVisible());
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

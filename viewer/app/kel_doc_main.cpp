@@ -125,7 +125,7 @@ void TFKelDocMain::createActions() {
                                    style()->standardIcon(QStyle::SP_DialogSaveButton)));
   A_Open->setShortcut(QKeySequence::Open);
   A_Print->setShortcut(QKeySequence::Print);
-  A_Exit->setShortcuts({QKeySequence::Quit, QKeySequence::Close});
+  A_Exit->setShortcuts({Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W});
   connect(A_Open, &QAction::triggered, this, &TFKelDocMain::A_OpenExecute);
   connect(A_Print, &QAction::triggered, this, &TFKelDocMain::A_PrintExecute);
   connect(A_PrintSetup, &QAction::triggered, this, &TFKelDocMain::A_PrintSetupExecute);
@@ -253,6 +253,7 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
   const int logical = qRound(screen()->logicalDotsPerInch());
   fontPixelsPerInch_ = logical;
   dx_ = dy_ = ScreenResolution(logical);
+  views_->setScreen(dx_, dy_, fontPixelsPerInch_);
   if (!arguments.isEmpty()) {
     if (!hasDocumentExtension(arguments.constFirst())) return false;
     for (const QString& further : arguments.mid(1))
@@ -270,7 +271,6 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
       reportError(error);
     }
   }
-  views_->setScreen(dx_, dy_, fontPixelsPerInch_);
   setAcceptDrops(true);
   views_->currentWidget()->setFocus();
   return true;
