@@ -244,7 +244,8 @@ TEST_F(ViewCommands, ThumbnailClickGoesToItsPage) {
   // Pictures arrive from the worker thread and are not blank.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
-        const QImage image = list->model()->index(3, 0).data(Qt::DecorationRole).value<QImage>();
+        const QVariant picture = list->model()->index(3, 0).data(Qt::DecorationRole);
+        const QImage image = picture.value<QIcon>().pixmap(150).toImage();
         return !image.isNull() &&
                image.pixel(image.width() / 4, image.height() / 5) != qRgb(255, 255, 255);
       },

@@ -50,8 +50,11 @@ void PageRenderer::renderNext(const Job& job) {
   }
   DrawingContext context(*job.book, regional_, systemColors_);
   const PageScale& s = job.scale;
-  const QImage image =
+  QImage image =
       renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch, s.devicePixelRatio);
+  if (s.reducedSide > 0)
+    image = image.scaled(QSize(s.reducedSide, s.reducedSide) * s.devicePixelRatio,
+                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
   const QStringList notices = context.takeNotices();
   // Queued to the owner's thread; dropped if the renderer has gone meanwhile.
   QMetaObject::invokeMethod(

@@ -22,6 +22,9 @@ struct PageScale {
   int zoom = 100;
   int fontPixelsPerInch = 96;
   qreal devicePixelRatio = 1;
+  // When above 0, the drawn page is scaled down smoothly to this longer side: small pictures
+  // of a page read better drawn larger and reduced than drawn at a tiny resolution.
+  int reducedSide = 0;
   bool operator==(const PageScale&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QCache>
+#include <QIcon>
 #include <QListView>
 #include <algorithm>
 
@@ -15,6 +16,8 @@ namespace {
 
 // The longer side of a thumbnail, in pixels.
 constexpr int kThumbnailSide = 150;
+// How much larger than a thumbnail its page is drawn before being reduced.
+constexpr int kReduction = 4;
 // Thumbnails kept; those scrolled out of sight longest ago go first.
 constexpr int kKeptThumbnails = 300;
 
@@ -27,7 +30,11 @@ class ThumbnailModel : public QAbstractListModel {
                  QObject* parent)
       : QAbstractListModel(parent), renderer_(regional, systemColors), kept_(kKeptThumbnails) {
     connect(&renderer_, &PageRenderer::rendered, this, [this](int index, const QImage& image) {
-      kept_.insert(index, new QImage(image));
+      // The same picture when selected: the list marks the current page by its number.
+      const QPixmap picture = QPixmap::fromImage(image);
+      auto* icon = new QIcon(picture);
+      icon->addPixmap(picture, QIcon::Selected);
+      kept_.insert(index, icon);
       const QModelIndex item = this->index(index);
       emit dataChanged(item, item, {Qt::DecorationRole});
     });
@@ -39,10 +46,13 @@ class ThumbnailModel : public QAbstractListModel {
     PageScale scale;
     if (book) {
       const double longer = std::max(book->width(), book->height());
-      scale.dx = scale.dy = ResolutionForPixels(kThumbnailSide, longer);
+      scale.dx = scale.dy = ResolutionForPixels(kThumbnailSide * kReduction, longer);
       scale.fontPixelsPerInch = fontPixelsPerInch;
-      blank_ = QImage(sheetSize(*book, scale.dx, scale.dy, scale.zoom), QImage::Format_RGB32);
-      blank_.fill(Qt::white);
+      scale.reducedSide = kThumbnailSide;
+      QPixmap blank(sheetSize(*book, scale.dx, scale.dy, scale.zoom)
+                        .scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
+      blank.fill(Qt::white);
+      blank_ = QIcon(blank);
     }
     renderer_.reset(book, scale);
     endResetModel();
@@ -56,7 +66,7 @@ class ThumbnailModel : public QAbstractListModel {
     if (role == Qt::DisplayRole) return QString::number(item.row() + 1);
     if (role == Qt::TextAlignmentRole) return Qt::AlignHCenter;
     if (role != Qt::DecorationRole) return {};
-    if (const QImage* drawn = kept_.object(item.row())) return *drawn;
+    if (const QIcon* drawn = kept_.object(item.row())) return *drawn;
     renderer_.request(item.row());
     return blank_;
   }
@@ -65,8 +75,9 @@ class ThumbnailModel : public QAbstractListModel {
 
  private:
   mutable PageRenderer renderer_;
-  QCache<int, QImage> kept_;
-  QImage blank_;
+  QCache<int, QIcon> kept_;
+  // What a page shows until its picture arrives.
+  QIcon blank_;
 };
 
 ThumbnailPanel::ThumbnailPanel(const RegionalSettings& regional, const SystemColors& systemColors,
@@ -88,6 +99,10 @@ ThumbnailPanel::ThumbnailPanel(const RegionalSettings& regional, const SystemCol
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setMinimumWidth(kThumbnailSide + 40);
+  // White pages stand out on the surround colour the sheet view uses.
+  QPalette surround = list_->palette();
+  surround.setColor(QPalette::Base, surround.color(QPalette::Button));
+  list_->setPalette(surround);
   setWidget(list_);
   connect(list_, &QListView::clicked, this,
           [this](const QModelIndex& item) { emit pageChosen(item.row()); });
