@@ -39,6 +39,9 @@ QFont pixelFont(const QString& family, int pixels) {
 // may be any integer.
 int pageIndex(int pageNumber) { return pageNumber >= 1 ? pageNumber - 1 : -1; }
 
+// How long a reload waits for a load or print job to end before trying again.
+constexpr int kReloadRetryMs = 500;
+
 // A theme's icon, or the one bundled with the program on a desktop without an icon theme.
 QIcon themeIcon(const char* name) {
   const QString themeName = QLatin1String(name);
@@ -382,7 +385,12 @@ void TFKelDocMain::showRecentFiles(QMenu* menu) {
 }
 
 void TFKelDocMain::reload() {
-  if (busy() || documentPath_.isEmpty() || !state_.CurrentBook) return;
+  if (documentPath_.isEmpty() || !state_.CurrentBook) return;
+  // A change noticed while a load or a print job runs is read once the work has ended.
+  if (busy()) {
+    QTimer::singleShot(kReloadRetryMs, this, &TFKelDocMain::reload);
+    return;
+  }
   const int page = state_.nowpage;
   LoadFromFile(documentPath_);
   if (!state_.CurrentBook) return;

@@ -33,11 +33,12 @@ void PageRenderer::request(int index) {
 }
 
 void PageRenderer::forgetAllBut(const QSet<int>& keep) {
+  // Pages being drawn are not stopped, but their pictures are dropped on arrival.
+  requested_.removeIf([&](int index) { return !keep.contains(index); });
   QMutexLocker lock(&queueMutex_);
-  const auto dropped = std::stable_partition(queue_.begin(), queue_.end(),
-                                             [&](int index) { return keep.contains(index); });
-  for (auto it = dropped; it != queue_.end(); ++it) requested_.remove(*it);
-  queue_.erase(dropped, queue_.end());
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                              [&](int index) { return !keep.contains(index); }),
+               queue_.end());
 }
 
 void PageRenderer::renderNext(const Job& job) {

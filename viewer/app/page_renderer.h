@@ -48,7 +48,7 @@ class PageRenderer : public QObject {
 
   // Asks for page index once; it arrives through rendered() unless forgotten first.
   void request(int index);
-  // Withdraws every request not yet started except those in `keep`.
+  // Withdraws every request except those in `keep`: none of the others arrives.
   void forgetAllBut(const QSet<int>& keep);
 
  signals:
