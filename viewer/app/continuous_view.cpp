@@ -60,11 +60,6 @@ int ContinuousView::pageInView() const {
   return std::clamp((middle - kGap / 2) / stride(), 0, pageCount_ - 1);
 }
 
-void ContinuousView::scrollOneStep(bool down) {
-  QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
-}
-
 QSize ContinuousView::fitRoom(ZoomFit fit) const {
   return keldoc::fitRoom(*this, fit, QSize(2 * kGap, 2 * kGap));
 }

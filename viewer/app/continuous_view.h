@@ -25,7 +25,6 @@ class ContinuousView : public QAbstractScrollArea {
   void showPage(int index);
   // The page across the middle of the view.
   int pageInView() const;
-  void scrollOneStep(bool down);
   // The room a sheet has in the view for a fit.
   QSize fitRoom(ZoomFit fit) const;
   // Pages drawn and kept at present.

@@ -55,11 +55,6 @@ void PageDisplay::setHint(const QString& hint) {
   viewport()->update();
 }
 
-void PageDisplay::scrollOneStep(bool down) {
-  QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
-}
-
 void PageDisplay::scrollToEnd(bool bottom) {
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bottom ? bar->maximum() : bar->minimum());

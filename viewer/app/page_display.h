@@ -26,8 +26,6 @@ class PageDisplay : public QScrollArea {
   // Text shown across the view while it has no document; empty for none.
   void setHint(const QString& hint);
 
-  // Moves the view one wheel step (6 pixels) down or up, within the range.
-  void scrollOneStep(bool down);
   // Shows the top or the bottom of the sheet.
   void scrollToEnd(bool bottom);
 

@@ -1,5 +1,6 @@
 #include "page_views.h"
 
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -57,10 +58,8 @@ void PageViews::showPage(int index) {
 }
 
 void PageViews::scrollOneStep(bool down) {
-  if (continuous())
-    column_->scrollOneStep(down);
-  else
-    sheet_->scrollOneStep(down);
+  QScrollBar* bar = static_cast<QAbstractScrollArea*>(currentWidget())->verticalScrollBar();
+  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
 }
 
 int PageViews::zoomPercent() const {

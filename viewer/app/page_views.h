@@ -27,6 +27,7 @@ class PageViews : public QStackedWidget {
 
   // Draws page index on the sheet, or scrolls the column to it.
   void showPage(int index);
+  // Moves the view one wheel step (6 pixels) down or up, within the range.
   void scrollOneStep(bool down);
 
   // The zoom pages are drawn at: the chosen one, or what the fit gives in the area.

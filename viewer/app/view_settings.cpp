@@ -2,8 +2,16 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace keldoc {
+namespace {
+
+// How each fit is written in the settings file.
+constexpr std::pair<ZoomFit, const char*> kFitNames[] = {
+    {ZoomFit::None, "none"}, {ZoomFit::Width, "width"}, {ZoomFit::Page, "page"}};
+
+}  // namespace
 
 ViewSettings::ViewSettings()
     : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KelDoc"),
@@ -22,16 +30,16 @@ int ViewSettings::zoom() const {
 }
 
 ZoomFit ViewSettings::fit() const {
-  const QString fit = settings_.value(QStringLiteral("view/fit")).toString();
-  if (fit == QLatin1String("width")) return ZoomFit::Width;
-  if (fit == QLatin1String("page")) return ZoomFit::Page;
+  const QString name = settings_.value(QStringLiteral("view/fit")).toString();
+  for (const auto& [fit, fitName] : kFitNames)
+    if (name == QLatin1String(fitName)) return fit;
   return ZoomFit::None;
 }
 
 void ViewSettings::setZoom(int percent, ZoomFit fit) {
   settings_.setValue(QStringLiteral("view/zoom"), percent);
-  const char* names[] = {"none", "width", "page"};
-  settings_.setValue(QStringLiteral("view/fit"), QLatin1String(names[static_cast<int>(fit)]));
+  for (const auto& [each, fitName] : kFitNames)
+    if (each == fit) settings_.setValue(QStringLiteral("view/fit"), QLatin1String(fitName));
 }
 
 bool ViewSettings::continuous() const {
