@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
 
 #include "kel_book.h"
 #include "page_raster.h"
@@ -41,7 +42,7 @@ void ContinuousView::showBook(const TKelBook* book, const PageScale& scale) {
 
 int ContinuousView::stride() const { return sheet_.height() + kGap; }
 
-int ContinuousView::pageTop(int index) const { return kGap + index * stride(); }
+qint64 ContinuousView::pageTop(int index) const { return kGap + qint64(index) * stride(); }
 
 void ContinuousView::showPage(int index) {
   if (pageCount_ == 0) return;
@@ -49,7 +50,7 @@ void ContinuousView::showPage(int index) {
   // The page asked for is the page in view, even where the column ends before it reaches
   // the top.
   scrollingToPage_ = true;
-  verticalScrollBar()->setValue(pageTop(index) - kGap);
+  verticalScrollBar()->setValue(int(std::min<qint64>(pageTop(index) - kGap, INT_MAX)));
   scrollingToPage_ = false;
   pageInView_ = index;
 }
@@ -65,12 +66,13 @@ QSize ContinuousView::fitRoom(ZoomFit fit) const {
 }
 
 void ContinuousView::updateScrollRange() {
-  const QSize content(sheet_.width() + 2 * kGap, kGap + pageCount_ * stride());
   const QSize view = viewport()->size();
-  verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+  const qint64 columnHeight = pageTop(pageCount_);
+  verticalScrollBar()->setRange(0,
+                                int(std::clamp<qint64>(columnHeight - view.height(), 0, INT_MAX)));
   verticalScrollBar()->setPageStep(view.height());
   verticalScrollBar()->setSingleStep(kLineStep);
-  horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
+  horizontalScrollBar()->setRange(0, std::max(0, sheet_.width() + 2 * kGap - view.width()));
   horizontalScrollBar()->setPageStep(view.width());
 }
 
@@ -112,7 +114,7 @@ void ContinuousView::paintEvent(QPaintEvent*) {
   const int top = verticalScrollBar()->value();
   const int first = std::max(0, (top - kGap) / stride());
   for (int index = first; index < pageCount_; ++index) {
-    const QRect sheet(QPoint(left, pageTop(index) - top), sheet_);
+    const QRect sheet(QPoint(left, int(pageTop(index) - top)), sheet_);
     if (sheet.top() > viewport()->height()) break;
     const auto drawn = pages_.constFind(index);
     if (drawn != pages_.constEnd())

@@ -46,7 +46,9 @@ class ContinuousView : public QAbstractScrollArea {
   // Requests the pages in view and the one after them and drops every other.
   void fetchVisiblePages();
   void followPageInView();
-  int pageTop(int index) const;
+  // In 64 bits: a long document at a high zoom outgrows an int; the scroll range stops at the
+  // int's end.
+  qint64 pageTop(int index) const;
   int stride() const;
   void keep(int index, const QImage& image, const QStringList& notices);
 
