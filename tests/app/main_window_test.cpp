@@ -231,9 +231,31 @@ TEST_F(MainWindow, MenuAndToolBarCarryTheCommands) {
   QStringList menu;
   for (QAction* entry : window->menuBar()->actions()) {
     menu.append(entry->text());
-    for (QAction* item : entry->menu()->actions()) menu.append(item->text());
+    for (QAction* item : entry->menu()->actions())
+      menu.append(item->isSeparator() ? "|" : item->text());
   }
-  EXPECT_EQ(menu, QStringList({"ファイル(&F)", "開く(&O)", "印刷(&P)", "印刷設定(&D)"}));
+  EXPECT_EQ(menu, QStringList({"ファイル(&F)",
+                               "開く(&O)",
+                               "印刷(&P)",
+                               "印刷設定(&D)",
+                               "|",
+                               "最近使ったファイル(&R)",
+                               "|",
+                               "終了(&X)",
+                               "表示(&V)",
+                               "拡大(&I)",
+                               "縮小(&O)",
+                               "実際のサイズ(&A)",
+                               "幅に合わせる(&W)",
+                               "ページ全体(&E)",
+                               "|",
+                               "連続表示(&C)",
+                               "サムネイル(&T)",
+                               "|",
+                               "最初のページ(&H)",
+                               "最後のページ(&N)",
+                               "再読み込み(&R)",
+                               "全画面表示(&F)"}));
   QStringList tools;
   for (QAction* item : child<QToolBar>("ActionToolBar1")->actions())
     tools.append(item->isSeparator() ? "|" : item->text());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -20,13 +21,23 @@
 namespace keldoc {
 
 // The application object every window test runs under; it lives to the end
-// of the process.
+// of the process. Settings go to a scratch configuration folder, never the user's.
 inline KelApplication& application() {
+  static QTemporaryDir config;
+  static const bool configured = qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   static int argc = 1;
   static char name[] = "app_tests";
   static char* argv[] = {name, nullptr};
   static auto* app = new KelApplication(argc, argv);
+  Q_UNUSED(configured);
   return *app;
+}
+
+// Forgets what earlier windows remembered, so that each test starts from the defaults.
+inline void forgetSettings() {
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KelDoc"),
+            QStringLiteral("keldoc"))
+      .clear();
 }
 
 // A document of `pages` pages, each holding a filled black square, with the
@@ -49,6 +60,7 @@ class WindowTest : public ::testing::Test {
 
   WindowTest() {
     application();
+    forgetSettings();
     setErrorBox([this](const QString& message) { errors.append(message); });
   }
   ~WindowTest() override { setErrorBox({}); }

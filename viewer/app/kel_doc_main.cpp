@@ -16,13 +16,15 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "continuous_view.h"
 #include "device_units.h"
 #include "document_extension.h"
-#include "drawing_context.h"
+#include "document_watcher.h"
 #include "error_box.h"
 #include "navigation_row.h"
 #include "page_display.h"
-#include "page_raster.h"
+#include "page_views.h"
+#include "thumbnail_panel.h"
 
 namespace keldoc {
 namespace {
@@ -36,6 +38,15 @@ QFont pixelFont(const QString& family, int pixels) {
 // The index of a 1-based page number, or none (-1) below 1: a start page a document names
 // may be any integer.
 int pageIndex(int pageNumber) { return pageNumber >= 1 ? pageNumber - 1 : -1; }
+
+// How long a reload waits for a load or print job to end before trying again.
+constexpr int kReloadRetryMs = 500;
+
+// A theme's icon, or the one bundled with the program on a desktop without an icon theme.
+QIcon themeIcon(const char* name) {
+  const QString themeName = QLatin1String(name);
+  return QIcon::fromTheme(themeName, QIcon(QStringLiteral(":/icons/%1.svg").arg(themeName)));
+}
 
 }  // namespace
 
@@ -58,22 +69,18 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
       printing_(std::move(printing)),
       systemColors_(QGuiApplication::palette()),
       Panel1(new NavigationRow(state_, [this](int n) { drawMonitor(n); })),
-      ScrollBox1(new PageDisplay),
+      views_(new PageViews(regional_, systemColors_)),
+      thumbnails_(new ThumbnailPanel(regional_, systemColors_, this)),
+      watcher_(new DocumentWatcher(this)),
       ProgressBar1(new QProgressBar),
       TimerCreate(new QTimer(this)) {
   setObjectName(QStringLiteral("FKelDocMain"));
   setWindowTitle(state_.title);
   setFont(pixelFont(QStringLiteral("メイリオ"), 13));
   createActions();
+  createViewActions();
   createBars();
-
-  auto* client = new QWidget;
-  auto* column = new QVBoxLayout(client);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(Panel1);
-  column->addWidget(ScrollBox1, 1);
-  setCentralWidget(client);
+  createViews();
 
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->setFixedHeight(19);
@@ -87,14 +94,22 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
   TimerCreate->setInterval(50);
   connect(TimerCreate, &QTimer::timeout, this, &TFKelDocMain::TimerCreateTimer);
 
+  connect(watcher_, &DocumentWatcher::changed, this, &TFKelDocMain::reload);
+
   // Every wheel event over the window scrolls the sheet, whichever child is
   // under the mouse.
   qApp->installEventFilter(this);
   resize(844, 626);
+  restoreSettings();
 }
 
-// The navigation row refers to state_: remove it while state_ still exists.
-TFKelDocMain::~TFKelDocMain() { delete Panel1; }
+// The navigation row refers to state_, and the views draw the book on worker threads with
+// the regional settings: remove them while those still exist.
+TFKelDocMain::~TFKelDocMain() {
+  delete Panel1;
+  delete views_;
+  delete thumbnails_;
+}
 
 void TFKelDocMain::createActions() {
   const auto action = [this](const char* name, const QString& caption, const QIcon& icon = {}) {
@@ -102,29 +117,83 @@ void TFKelDocMain::createActions() {
     result->setObjectName(QLatin1String(name));
     return result;
   };
-  const auto icon = [this](const char* themeName, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QLatin1String(themeName), style()->standardIcon(fallback));
-  };
-  A_Open = action("A_Open", QStringLiteral("開く(&O)"),
-                  icon("document-open", QStyle::SP_DialogOpenButton));
-  A_Exit = action("A_Exit", QStringLiteral("終了(&X)"),
-                  icon("application-exit", QStyle::SP_DialogCloseButton));
-  A_Print =
-      action("A_Print", QStringLiteral("印刷(&P)"), icon("document-print", QStyle::SP_FileIcon));
-  A_PrintSetup = action("A_PrintSetup", QStringLiteral("印刷設定(&D)"));
-  A_Save = action("A_Save", QStringLiteral("保存(&S)"),
-                  icon("document-save", QStyle::SP_DialogSaveButton));
+  A_Open = action("A_Open", tr("開く(&O)"), themeIcon("document-open"));
+  A_Exit = action("A_Exit", tr("終了(&X)"),
+                  QIcon::fromTheme(QStringLiteral("application-exit"),
+                                   style()->standardIcon(QStyle::SP_DialogCloseButton)));
+  A_Print = action("A_Print", tr("印刷(&P)"), themeIcon("document-print"));
+  A_PrintSetup = action("A_PrintSetup", tr("印刷設定(&D)"));
+  A_Save = action("A_Save", tr("保存(&S)"),
+                  QIcon::fromTheme(QStringLiteral("document-save"),
+                                   style()->standardIcon(QStyle::SP_DialogSaveButton)));
+  A_Open->setShortcut(QKeySequence::Open);
+  A_Print->setShortcut(QKeySequence::Print);
+  A_Exit->setShortcuts({Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W});
   connect(A_Open, &QAction::triggered, this, &TFKelDocMain::A_OpenExecute);
   connect(A_Print, &QAction::triggered, this, &TFKelDocMain::A_PrintExecute);
   connect(A_PrintSetup, &QAction::triggered, this, &TFKelDocMain::A_PrintSetupExecute);
+  connect(A_Exit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TFKelDocMain::createViewActions() {
+  const auto action = [this](const char* name, const QString& caption,
+                             const QList<QKeySequence>& keys, auto command) {
+    auto* result = new QAction(caption, this);
+    result->setObjectName(QLatin1String(name));
+    result->setShortcuts(keys);
+    connect(result, &QAction::triggered, this, command);
+    return result;
+  };
+  zoomInAction_ = action("ZoomIn", tr("拡大(&I)"),
+                         {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                         [this] { views_->setZoom(zoomInStep(zoomPercent()), ZoomFit::None); });
+  zoomOutAction_ = action("ZoomOut", tr("縮小(&O)"), {QKeySequence::ZoomOut},
+                          [this] { views_->setZoom(zoomOutStep(zoomPercent()), ZoomFit::None); });
+  actualSizeAction_ = action("ActualSize", tr("実際のサイズ(&A)"), {Qt::CTRL | Qt::Key_0},
+                             [this] { views_->setZoom(100, ZoomFit::None); });
+  fitWidthAction_ = action("FitWidth", tr("幅に合わせる(&W)"), {}, [this](bool on) {
+    views_->setZoom(zoomPercent(), on ? ZoomFit::Width : ZoomFit::None);
+  });
+  fitPageAction_ = action("FitPage", tr("ページ全体(&E)"), {}, [this](bool on) {
+    views_->setZoom(zoomPercent(), on ? ZoomFit::Page : ZoomFit::None);
+  });
+  continuousAction_ = action("Continuous", tr("連続表示(&C)"), {}, [this](bool on) {
+    settings_.setContinuous(on);
+    views_->setContinuous(on, pageIndex(state_.nowpage));
+  });
+  firstPageAction_ =
+      action("FirstPage", tr("最初のページ(&H)"), {Qt::CTRL | Qt::Key_Home, Qt::Key_Home},
+             [this] { Panel1->SB_RRClick(); });
+  lastPageAction_ = action("LastPage", tr("最後のページ(&N)"),
+                           {Qt::CTRL | Qt::Key_End, Qt::Key_End}, [this] { Panel1->SB_FFClick(); });
+  reloadAction_ =
+      action("Reload", tr("再読み込み(&R)"), {QKeySequence::Refresh}, [this] { reload(); });
+  fullScreenAction_ = action("FullScreen", tr("全画面表示(&F)"), {QKeySequence::FullScreen},
+                             &TFKelDocMain::toggleFullScreen);
+  for (QAction* toggle : {fitWidthAction_, fitPageAction_, continuousAction_, fullScreenAction_})
+    toggle->setCheckable(true);
 }
 
 void TFKelDocMain::createBars() {
   QMenuBar* menu = menuBar();
   menu->setObjectName(QStringLiteral("ActionMainMenuBar1"));
   menu->setFont(pixelFont(QStringLiteral("Meiryo UI"), 12));
-  QMenu* fileMenu = menu->addMenu(QStringLiteral("ファイル(&F)"));
+  QMenu* fileMenu = menu->addMenu(tr("ファイル(&F)"));
   fileMenu->addActions({A_Open, A_Print, A_PrintSetup});
+  fileMenu->addSeparator();
+  QMenu* recent = fileMenu->addMenu(tr("最近使ったファイル(&R)"));
+  recent->setObjectName(QStringLiteral("RecentFiles"));
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] { showRecentFiles(recent); });
+  fileMenu->addSeparator();
+  fileMenu->addAction(A_Exit);
+
+  QMenu* viewMenu = menu->addMenu(tr("表示(&V)"));
+  viewMenu->addActions(
+      {zoomInAction_, zoomOutAction_, actualSizeAction_, fitWidthAction_, fitPageAction_});
+  viewMenu->addSeparator();
+  viewMenu->addActions({continuousAction_, thumbnails_->toggleViewAction()});
+  viewMenu->addSeparator();
+  viewMenu->addActions({firstPageAction_, lastPageAction_, reloadAction_, fullScreenAction_});
 
   QToolBar* tools = addToolBar(QStringLiteral("ActionToolBar1"));
   tools->setObjectName(QStringLiteral("ActionToolBar1"));
@@ -137,10 +206,57 @@ void TFKelDocMain::createBars() {
   tools->addSeparator();
 }
 
+void TFKelDocMain::createViews() {
+  auto* client = new QWidget;
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Panel1);
+  column->addWidget(views_, 1);
+  setCentralWidget(client);
+  views_->sheetView()->setHint(
+      tr("開く(O) コマンドで文書を開くか、ここに .keldoc ファイルをドロップしてください。"));
+
+  addDockWidget(Qt::LeftDockWidgetArea, thumbnails_);
+  thumbnails_->toggleViewAction()->setObjectName(QStringLiteral("Thumbnails"));
+  thumbnails_->setWindowTitle(tr("サムネイル"));
+  // The panel's title names the action too: set the menu's caption after it.
+  thumbnails_->toggleViewAction()->setText(tr("サムネイル(&T)"));
+  thumbnails_->hide();
+  // The user's choice only: closing the window hides the panel too.
+  connect(thumbnails_->toggleViewAction(), &QAction::triggered, this,
+          [this](bool on) { settings_.setThumbnails(on); });
+  connect(thumbnails_, &ThumbnailPanel::pageChosen, this, [this](int index) {
+    state_.nowpage = index + 1;
+    showCurrentPage();
+  });
+  connect(Panel1, &NavigationRow::zoomBarMoved, views_, &PageViews::takeBarZoom);
+  connect(views_, &PageViews::zoomChanged, this, [this](int percent, ZoomFit fit) {
+    Panel1->showZoom(percent);
+    fitWidthAction_->setChecked(fit == ZoomFit::Width);
+    fitPageAction_->setChecked(fit == ZoomFit::Page);
+    settings_.setZoom(views_->chosenZoom(), fit);
+  });
+  connect(views_, &PageViews::notices, this, &TFKelDocMain::showNotices);
+  connect(views_->sheetView(), &PageDisplay::pastEnd, this, &TFKelDocMain::turnPage);
+  connect(views_->columnView(), &ContinuousView::pageInViewChanged, this,
+          &TFKelDocMain::followPage);
+}
+
+void TFKelDocMain::restoreSettings() {
+  restoreGeometry(settings_.geometry());
+  views_->setZoom(settings_.zoom(), settings_.fit());
+  continuousAction_->setChecked(settings_.continuous());
+  views_->setContinuous(settings_.continuous(), 0);
+  thumbnails_->setVisible(settings_.thumbnails());
+  openFileName_ = settings_.openFileName();
+}
+
 bool TFKelDocMain::FormCreate(const QStringList& arguments) {
   const int logical = qRound(screen()->logicalDotsPerInch());
   fontPixelsPerInch_ = logical;
   dx_ = dy_ = ScreenResolution(logical);
+  views_->setScreen(dx_, dy_, fontPixelsPerInch_);
   if (!arguments.isEmpty()) {
     if (!hasDocumentExtension(arguments.constFirst())) return false;
     for (const QString& further : arguments.mid(1))
@@ -159,26 +275,54 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
     }
   }
   setAcceptDrops(true);
+  views_->currentWidget()->setFocus();
   return true;
 }
 
 void TFKelDocMain::LoadFromFile(const QString& fname) {
   BusyScope scope(*this);
+  // The views draw the book on worker threads: stop them before the loader replaces it, and
+  // show whatever book the state holds afterwards, also after an error. The callers draw
+  // the sheet.
+  views_->setBook(nullptr);
+  thumbnails_->showBook(nullptr, fontPixelsPerInch_);
+  struct ShowBookAfterwards {
+    TFKelDocMain& window;
+    ~ShowBookAfterwards() {
+      const TKelBook* book = window.state_.CurrentBook.get();
+      window.views_->setBook(book);
+      window.thumbnails_->showBook(book, window.fontPixelsPerInch_);
+    }
+  } showBookAfterwards{*this};
   const LoadOutcome outcome =
       LoadDocument(fname, state_, regional_, [] { QCoreApplication::processEvents(); });
-  if (outcome != LoadOutcome::Loaded) return;
+  if (outcome != LoadOutcome::Loaded) {
+    statusBar()->showMessage(
+        tr("%1 は KelDoc 文書ではありません (最上位の要素が keldoc ではありません)。")
+            .arg(QFileInfo(fname).fileName()));
+    return;
+  }
+  views_->sheetView()->setHint({});
+  // A document that asked to be deleted is gone: there is nothing to watch or read again.
+  documentPath_ = QFileInfo(fname).isFile() ? QFileInfo(fname).absoluteFilePath() : QString();
+  watcher_->watch(documentPath_);
+  if (!documentPath_.isEmpty()) settings_.addRecentFile(documentPath_);
   Panel1->showPageCount(state_.CurrentBook->count());
   if (state_.cansave == 0) A_Save->setEnabled(false);
   // Qt reads "[*]" in a caption as the modified mark; doubled, it shows as written.
   setWindowTitle(QString(state_.title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
 }
 
+int TFKelDocMain::zoomPercent() const { return views_->zoomPercent(); }
+
+ZoomFit TFKelDocMain::zoomFit() const { return views_->fit(); }
+
+bool TFKelDocMain::continuous() const { return views_->continuous(); }
+
 void TFKelDocMain::drawMonitor(int n) {
   if (!state_.CurrentBook) return;
-  DrawingContext context(*state_.CurrentBook, regional_, systemColors_);
-  ScrollBox1->showSheet(renderPage(context, n, dx_, dy_, Panel1->zoom(), fontPixelsPerInch_,
-                                   ScrollBox1->devicePixelRatioF()));
-  showNotices(context.takeNotices());
+  thumbnails_->markPage(n);
+  views_->showPage(n);
 }
 
 void TFKelDocMain::showNotices(const QStringList& notices) {
@@ -190,16 +334,68 @@ void TFKelDocMain::showCurrentPage() {
   drawMonitor(pageIndex(state_.nowpage));
 }
 
+void TFKelDocMain::followPage(int index) {
+  state_.nowpage = index + 1;
+  Panel1->showPageNumber(state_.nowpage);
+  thumbnails_->markPage(index);
+}
+
+void TFKelDocMain::turnPage(bool down) {
+  const int before = state_.nowpage;
+  if (down)
+    Panel1->SB_FClick();
+  else
+    Panel1->SB_RClick();
+  if (state_.nowpage != before) views_->sheetView()->scrollToEnd(!down);
+}
+
+void TFKelDocMain::toggleFullScreen(bool on) {
+  if (on)
+    showFullScreen();
+  else
+    showNormal();
+}
+
 void TFKelDocMain::A_OpenExecute() {
   const QFileInfo last(openFileName_);
   const QString chosen =
       desktop_.openDialog(this, openFileName_.isEmpty() ? QString() : last.path(), last.fileName());
   if (chosen.isEmpty()) return;
   openFileName_ = chosen;
-  if (!QFileInfo(chosen).isFile()) return;
+  settings_.setOpenFileName(chosen);
+  openDocument(chosen);
+}
+
+void TFKelDocMain::openDocument(const QString& path) {
+  if (busy() || !QFileInfo(path).isFile()) return;
   state_.nowpage = 1;
-  LoadFromFile(chosen);
+  LoadFromFile(path);
   if (state_.CurrentBook) showCurrentPage();
+}
+
+void TFKelDocMain::showRecentFiles(QMenu* menu) {
+  menu->clear();
+  for (const QString& path : settings_.recentFiles()) {
+    QAction* entry = menu->addAction(QFileInfo(path).fileName());
+    entry->setToolTip(path);
+    entry->setStatusTip(path);
+    connect(entry, &QAction::triggered, this, [this, path] { openDocument(path); });
+  }
+  menu->setEnabled(!menu->isEmpty());
+}
+
+void TFKelDocMain::reload() {
+  if (documentPath_.isEmpty() || !state_.CurrentBook) return;
+  // A change noticed while a load or a print job runs is read once the work has ended.
+  if (busy()) {
+    QTimer::singleShot(kReloadRetryMs, this, &TFKelDocMain::reload);
+    return;
+  }
+  const int page = state_.nowpage;
+  LoadFromFile(documentPath_);
+  if (!state_.CurrentBook) return;
+  state_.nowpage = std::clamp(page, 1, std::max(1, state_.CurrentBook->count()));
+  showCurrentPage();
 }
 
 void TFKelDocMain::WMDropFiles(const QStringList& names) {
@@ -224,6 +420,7 @@ void TFKelDocMain::TimerCreateTimer() {
 void TFKelDocMain::closeEvent(QCloseEvent* event) {
   closePending_ = busy();
   event->setAccepted(!closePending_);
+  if (!closePending_) settings_.setGeometry(saveGeometry());
 }
 
 void TFKelDocMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -245,11 +442,16 @@ void TFKelDocMain::dropEvent(QDropEvent* event) {
 bool TFKelDocMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const int delta = wheel->angleDelta().y();
     // Horizontal wheels and the empty events that begin and end a touchpad
-    // gesture carry no vertical delta and do not scroll.
-    if (widget && widget->window() == this) {
-      if (delta != 0) ScrollBox1->scrollOneStep(delta < 0);
+    // gesture carry no vertical delta and do not scroll. The thumbnails scroll themselves.
+    if (widget && widget->window() == this && !thumbnails_->isAncestorOf(widget)) {
+      if (delta != 0 && (wheel->modifiers() & Qt::ControlModifier))
+        views_->setZoom(delta > 0 ? zoomInStep(zoomPercent()) : zoomOutStep(zoomPercent()),
+                        ZoomFit::None);
+      else if (delta != 0)
+        views_->scrollOneStep(delta < 0);
       return true;
     }
   }

@@ -8,18 +8,23 @@
 #include "print_dialogs.h"
 #include "regional_settings.h"
 #include "surface_color.h"
+#include "view_settings.h"
+#include "zoom_steps.h"
 
 class QAction;
+class QMenu;
 class QProgressBar;
 class QTimer;
 
 namespace keldoc {
 
+class DocumentWatcher;
 class NavigationRow;
-class PageDisplay;
+class PageViews;
+class ThumbnailPanel;
 
-// The viewer window: opens documents from the command line, the Open command
-// and dropped files, and shows one page at a time.
+// The viewer window: opens documents from the command line, the Open command, recent files
+// and dropped files, and shows one page at a time or every page in a column.
 class TFKelDocMain : public QMainWindow {
   Q_OBJECT
 
@@ -50,12 +55,20 @@ class TFKelDocMain : public QMainWindow {
   // save permission and caption; throws on an unreadable or malformed file.
   void LoadFromFile(const QString& fname);
 
-  // Renders page index n (0-based) of the current book at the current zoom.
+  // Renders page index n (0-based) of the current book at the current zoom; in the
+  // continuous view, scrolls to that page.
   void drawMonitor(int n);
+
+  // The zoom the pages are drawn at: the chosen one, or what the fit gives in the view.
+  int zoomPercent() const;
+  ZoomFit zoomFit() const;
+  bool continuous() const;
 
   const ViewerState& state() const { return state_; }
   int dx() const { return dx_; }
   int dy() const { return dy_; }
+  // The file of the shown document; empty when none is shown or its file is gone.
+  QString documentPath() const { return documentPath_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,8 +78,21 @@ class TFKelDocMain : public QMainWindow {
 
  private:
   void createActions();
+  void createViewActions();
   void createBars();
+  void createViews();
+  void restoreSettings();
   void A_OpenExecute();
+  // Opens a document as the Open command does, without the dialog.
+  void openDocument(const QString& path);
+  void showRecentFiles(QMenu* menu);
+  // Reads the shown document again, staying on its page at the same zoom.
+  void reload();
+  // Follows the page the continuous view or the thumbnails went to.
+  void followPage(int index);
+  // A key scrolled past the end of the sheet: on to the next or previous page.
+  void turnPage(bool down);
+  void toggleFullScreen(bool on);
   void A_PrintExecute();
   void A_PrintSetupExecute();
   // The print job from the printer's preparation to its end; false when the
@@ -92,6 +118,8 @@ class TFKelDocMain : public QMainWindow {
   bool closePending_ = false;
   // The Open dialog's file: it reopens in that file's folder.
   QString openFileName_;
+  QString documentPath_;
+  ViewSettings settings_;
 
   TNkPrintDialog NkPrintDialog1;
 
@@ -100,8 +128,20 @@ class TFKelDocMain : public QMainWindow {
   QAction* A_Print;
   QAction* A_PrintSetup;
   QAction* A_Save;
+  QAction* zoomInAction_;
+  QAction* zoomOutAction_;
+  QAction* actualSizeAction_;
+  QAction* fitWidthAction_;
+  QAction* fitPageAction_;
+  QAction* continuousAction_;
+  QAction* firstPageAction_;
+  QAction* lastPageAction_;
+  QAction* reloadAction_;
+  QAction* fullScreenAction_;
   NavigationRow* Panel1;
-  PageDisplay* ScrollBox1;
+  PageViews* views_;
+  ThumbnailPanel* thumbnails_;
+  DocumentWatcher* watcher_;
   QProgressBar* ProgressBar1;
   QTimer* TimerCreate;
 };

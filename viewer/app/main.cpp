@@ -1,13 +1,29 @@
+#include <QCoreApplication>
+#include <QIcon>
+#include <cstdio>
+
 #include "file_name.h"
 #include "font_substitutions.h"
 #include "kel_application.h"
 #include "kel_doc_main.h"
+#include "program_start.h"
 
 int main(int argc, char** argv) {
   keldoc::KelApplication app(argc, argv);
+  QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
+  keldoc::answerInformationOptions(
+      app, QStringLiteral("Shows and prints KelDoc documents."),
+      QStringLiteral("The .keldoc document to show; further ones open in windows of their own."));
+  keldoc::installTranslations(app, QLocale::system(), QStringLiteral("keldoc"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/keldoc.svg")));
   keldoc::installFontSubstitutions();
+  const QStringList arguments = keldoc::decodedArguments(argc, argv);
   keldoc::TFKelDocMain window;
-  if (!window.FormCreate(keldoc::decodedArguments(argc, argv))) return 0;
+  if (!window.FormCreate(arguments)) {
+    std::fprintf(stderr, "keldoc: %s is not a .keldoc document; nothing was opened.\n",
+                 qPrintable(keldoc::shownFileName(arguments.constFirst())));
+    return 0;
+  }
   window.show();
   return app.exec();
 }

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 
 #include "error.h"
+#include "zoom_steps.h"
 
 namespace keldoc {
 namespace {
@@ -85,6 +87,11 @@ NavigationRow::NavigationRow(ViewerState& state, std::function<void(int)> drawMo
 
 int NavigationRow::zoom() const { return SB_Zoom->value() * 25 + 50; }
 
+void NavigationRow::showZoom(int percent) {
+  const QSignalBlocker quiet(SB_Zoom);
+  SB_Zoom->setValue(zoomBarPosition(percent));
+}
+
 void NavigationRow::showPageNumber(int page) { L_Page->setText(QString::number(page)); }
 
 void NavigationRow::showPageCount(int count) { L_Pages->setText(QStringLiteral("/%1").arg(count)); }
@@ -146,6 +153,7 @@ void NavigationRow::L_PageExit() {
 }
 
 void NavigationRow::SB_ZoomChange() {
+  emit zoomBarMoved(zoom());
   if (state_.CurrentBook) drawMonitor_(pageInEdit() - 1);
 }
 

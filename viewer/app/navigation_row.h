@@ -24,8 +24,10 @@ class NavigationRow : public QWidget {
   NavigationRow(ViewerState& state, std::function<void(int)> drawMonitor,
                 QWidget* parent = nullptr);
 
-  // Zoom in percent: 50, 75, 100, 125 or 150.
+  // The zoom bar's percentage: 50, 75, 100, 125 or 150.
   int zoom() const;
+  // Moves the zoom bar to the position nearest percent without acting on it.
+  void showZoom(int percent);
   // The 1-based page number shown in the page edit.
   void showPageNumber(int page);
   void showPageCount(int count);
@@ -34,14 +36,20 @@ class NavigationRow : public QWidget {
   // The number in the page edit, if it holds one.
   std::optional<int> typedNumber() const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
+  // The page buttons' commands, also reached from the keyboard.
   void SB_RRClick();
   void SB_RClick();
   void SB_FClick();
   void SB_FFClick();
+
+ signals:
+  // The user moved the zoom bar; the page is drawn at the new zoom right after.
+  void zoomBarMoved(int percent);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   void L_PageKeyPress();
   void L_PageExit();
   void SB_ZoomChange();

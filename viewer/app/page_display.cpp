@@ -1,8 +1,12 @@
 #include "page_display.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+
+#include "scrolling.h"
 
 namespace keldoc {
 namespace {
@@ -10,7 +14,6 @@ namespace {
 constexpr int kSheetLeft = 11;
 constexpr int kSheetTop = 20;
 constexpr int kSurround = 80;
-constexpr int kWheelStep = 6;
 // Size of the sheet before any document, filled with the surround colour.
 constexpr QSize kBlankSheet(105, 105);
 
@@ -21,6 +24,7 @@ PageDisplay::PageDisplay(QWidget* parent)
   setObjectName(QStringLiteral("ScrollBox1"));
   PImg->setObjectName(QStringLiteral("PImg"));
   Image1->setObjectName(QStringLiteral("Image1"));
+  setFocusPolicy(Qt::StrongFocus);
   viewport()->setBackgroundRole(QPalette::Button);
   viewport()->setAutoFillBackground(true);
   PImg->setBackgroundRole(QPalette::Button);
@@ -31,20 +35,54 @@ PageDisplay::PageDisplay(QWidget* parent)
   showSheet(blank);
   setWidget(PImg);
   setWidgetResizable(false);
+  setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  verticalScrollBar()->setSingleStep(kLineStep);
 }
+
+QSize PageDisplay::surround() { return {kSurround, kSurround}; }
 
 void PageDisplay::showSheet(const QImage& sheet) {
   const QSize size = sheet.deviceIndependentSize().toSize();
   Image1->setFixedSize(size);
   Image1->setPixmap(QPixmap::fromImage(sheet));
-  PImg->setFixedSize(size + QSize(kSurround, kSurround));
+  PImg->setFixedSize(size + surround());
 }
 
 QImage PageDisplay::sheet() const { return Image1->pixmap().toImage(); }
 
-void PageDisplay::scrollOneStep(bool down) {
+void PageDisplay::setHint(const QString& hint) {
+  hint_ = hint;
+  viewport()->update();
+}
+
+void PageDisplay::scrollToEnd(bool bottom) {
   QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
+  bar->setValue(bottom ? bar->maximum() : bar->minimum());
+}
+
+void PageDisplay::keyPressEvent(QKeyEvent* event) {
+  const std::optional<int> step = scrollStep(*event, *verticalScrollBar());
+  if (!step) {
+    QScrollArea::keyPressEvent(event);
+    return;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  const bool down = *step > 0;
+  if (bar->value() == (down ? bar->maximum() : bar->minimum()))
+    emit pastEnd(down);
+  else
+    bar->setValue(bar->value() + *step);
+}
+
+void PageDisplay::paintEvent(QPaintEvent* event) {
+  QScrollArea::paintEvent(event);
+  if (hint_.isEmpty()) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  QRect below = viewport()->rect();
+  below.setTop(PImg->geometry().bottom());
+  painter.drawText(below.adjusted(12, 12, -12, -12),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint_);
 }
 
 }  // namespace keldoc

@@ -9,7 +9,7 @@ namespace keldoc {
 
 // The scroll box that shows the sheet (the rendered page) on a surround in
 // the button-face colour: 11 pixels left of the sheet, 20 above, 69 to the
-// right and 60 below.
+// right and 60 below. The surround is centred across a wider view.
 class PageDisplay : public QScrollArea {
   Q_OBJECT
 
@@ -20,13 +20,27 @@ class PageDisplay : public QScrollArea {
   // above 1 for a sharper picture on high-resolution screens.
   void showSheet(const QImage& sheet);
   QImage sheet() const;
+  // The surround around the sheet, which a fit leaves in the view.
+  static QSize surround();
 
-  // Moves the view one wheel step (6 pixels) down or up, within the range.
-  void scrollOneStep(bool down);
+  // Text shown across the view while it has no document; empty for none.
+  void setHint(const QString& hint);
+
+  // Shows the top or the bottom of the sheet.
+  void scrollToEnd(bool bottom);
+
+ signals:
+  // A key asked to scroll past the bottom (or top) of the sheet: the next (previous) page.
+  void pastEnd(bool down);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QWidget* PImg;
   QLabel* Image1;
+  QString hint_;
 };
 
 }  // namespace keldoc

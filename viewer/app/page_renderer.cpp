@@ -1,0 +1,71 @@
+#include "page_renderer.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+
+#include "drawing_context.h"
+#include "page_raster.h"
+
+namespace keldoc {
+
+PageRenderer::PageRenderer(const RegionalSettings& regional, const SystemColors& systemColors,
+                           QObject* parent)
+    : QObject(parent), regional_(regional), systemColors_(systemColors) {}
+
+PageRenderer::~PageRenderer() { reset(nullptr, {}); }
+
+void PageRenderer::reset(const TKelBook* book, const PageScale& scale) {
+  forgetAllBut({});
+  pool_.waitForDone();
+  requested_.clear();
+  job_ = Job{book, scale, job_.generation + 1};
+}
+
+void PageRenderer::request(int index) {
+  if (!job_.book || requested_.contains(index)) return;
+  requested_.insert(index);
+  {
+    QMutexLocker lock(&queueMutex_);
+    queue_.push_back(index);
+  }
+  // One task per request; each draws the latest request still waiting when it starts.
+  pool_.start([this, job = job_] { renderNext(job); });
+}
+
+void PageRenderer::forgetAllBut(const QSet<int>& keep) {
+  // Pages being drawn are not stopped, but their pictures are dropped on arrival.
+  requested_.removeIf([&](int index) { return !keep.contains(index); });
+  QMutexLocker lock(&queueMutex_);
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                              [&](int index) { return !keep.contains(index); }),
+               queue_.end());
+}
+
+void PageRenderer::renderNext(const Job& job) {
+  int index = 0;
+  {
+    QMutexLocker lock(&queueMutex_);
+    if (queue_.empty()) return;
+    index = queue_.back();
+    queue_.pop_back();
+  }
+  DrawingContext context(*job.book, regional_, systemColors_);
+  const PageScale& s = job.scale;
+  QImage image =
+      renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch, s.devicePixelRatio);
+  if (s.reducedSide > 0)
+    image = image.scaled(QSize(s.reducedSide, s.reducedSide) * s.devicePixelRatio,
+                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QStringList notices = context.takeNotices();
+  // Queued to the owner's thread; dropped if the renderer has gone meanwhile.
+  QMetaObject::invokeMethod(
+      this, [=, this] { deliver(job.generation, index, image, notices); }, Qt::QueuedConnection);
+}
+
+void PageRenderer::deliver(int generation, int index, const QImage& image,
+                           const QStringList& notices) {
+  if (generation != job_.generation || !requested_.remove(index)) return;
+  emit rendered(index, image, notices);
+}
+
+}  // namespace keldoc

@@ -1,0 +1,116 @@
+#include "page_views.h"
+
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "continuous_view.h"
+#include "drawing_context.h"
+#include "page_display.h"
+#include "page_raster.h"
+#include "scrolling.h"
+
+namespace keldoc {
+
+PageViews::PageViews(const RegionalSettings& regional, const SystemColors& systemColors,
+                     QWidget* parent)
+    : QStackedWidget(parent),
+      sheet_(new PageDisplay),
+      column_(new ContinuousView(regional, systemColors)),
+      regional_(regional),
+      systemColors_(systemColors) {
+  setObjectName(QStringLiteral("PageViews"));
+  addWidget(sheet_);
+  addWidget(column_);
+  connect(column_, &ContinuousView::notices, this, &PageViews::notices);
+}
+
+void PageViews::setScreen(int dx, int dy, int fontPixelsPerInch) {
+  dx_ = dx;
+  dy_ = dy;
+  fontPixelsPerInch_ = fontPixelsPerInch;
+}
+
+void PageViews::setBook(const TKelBook* book) {
+  book_ = book;
+  shownZoom_ = 0;
+  column_->showBook(continuous() ? book : nullptr, scale());
+}
+
+PageScale PageViews::scale() const {
+  return {dx_, dy_, zoomPercent(), fontPixelsPerInch_, devicePixelRatioF()};
+}
+
+void PageViews::showPage(int index) {
+  if (!book_) return;
+  if (continuous()) {
+    column_->showPage(index);
+    return;
+  }
+  shownIndex_ = index;
+  DrawingContext context(*book_, regional_, systemColors_);
+  const PageScale s = scale();
+  shownZoom_ = s.zoom;
+  sheet_->showSheet(renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch,
+                               sheet_->devicePixelRatioF()));
+  const QStringList cutShort = context.takeNotices();
+  if (!cutShort.isEmpty()) emit notices(cutShort);
+}
+
+void PageViews::scrollOneStep(bool down) {
+  QScrollBar* bar = static_cast<QAbstractScrollArea*>(currentWidget())->verticalScrollBar();
+  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
+}
+
+int PageViews::zoomPercent() const {
+  if (fit_ == ZoomFit::None || !book_) return zoom_;
+  const auto sheetAt = [this](int percent) { return sheetSize(*book_, dx_, dy_, percent); };
+  const QSize room =
+      continuous() ? column_->fitRoom(fit_) : fitRoom(*sheet_, fit_, PageDisplay::surround());
+  return fitZoom(fit_, sheetAt, room);
+}
+
+void PageViews::setZoom(int percent, ZoomFit fit) {
+  zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
+  fit_ = fit;
+  refresh();
+}
+
+void PageViews::takeBarZoom(int percent) {
+  zoom_ = percent;
+  fit_ = ZoomFit::None;
+  emit zoomChanged(zoom_, fit_);
+  if (continuous()) column_->showBook(book_, scale());
+}
+
+bool PageViews::continuous() const { return currentWidget() == column_; }
+
+void PageViews::setContinuous(bool on, int index) {
+  const bool focused = currentWidget()->hasFocus();
+  setCurrentWidget(on ? static_cast<QWidget*>(column_) : sheet_);
+  if (focused) currentWidget()->setFocus();
+  shownIndex_ = index;
+  column_->showBook(on ? book_ : nullptr, scale());
+  refresh();
+  if (on) column_->showPage(index);
+}
+
+void PageViews::refresh() {
+  emit zoomChanged(zoomPercent(), fit_);
+  if (continuous())
+    column_->showBook(book_, scale());
+  else if (shownZoom_ != 0)
+    showPage(shownIndex_);
+}
+
+void PageViews::resizeEvent(QResizeEvent* event) {
+  QStackedWidget::resizeEvent(event);
+  // A fit follows the area's size, once the views inside have their new size too.
+  if (fit_ == ZoomFit::None) return;
+  QTimer::singleShot(0, this, [this] {
+    const int shown = continuous() ? column_->renderer().scale().zoom : shownZoom_;
+    if (zoomPercent() != shown) refresh();
+  });
+}
+
+}  // namespace keldoc
