@@ -3,11 +3,14 @@
 #include <QJsonObject>
 #include <cstdio>
 
-#include "arguments.h"
+#include "command_line.h"
+#include "error.h"
 #include "kel_book.h"
 #include "kel_references.h"
 #include "kel_shapes.h"
 #include "kel_text.h"
+#include "output_file.h"
+#include "output_name.h"
 #include "read_only_document.h"
 #include "tool_command.h"
 
@@ -37,8 +40,11 @@ QJsonObject describe(const TVKelDocC& object) {
     o.insert("width", text->width());
     o.insert("height", text->height());
     o.insert("text", text->st());
-    o.insert("font", QJsonObject{{"name", font.name}, {"size", font.size}, {"bold", font.bold},
-                                 {"italic", font.italic}, {"color", colorName(font.color)}});
+    o.insert("font", QJsonObject{{"name", font.name},
+                                 {"size", font.size},
+                                 {"bold", font.bold},
+                                 {"italic", font.italic},
+                                 {"color", colorName(font.color)}});
     o.insert("align", text->align());
     o.insert("valign", text->valign());
     o.insert("clip", text->clip());
@@ -51,7 +57,8 @@ QJsonObject describe(const TVKelDocC& object) {
     o.insert("weight", line->weight());
     o.insert("pen", describePen(line->pen()));
     if (!line->style().isEmpty())
-      o.insert("brush", QJsonObject{{"color", colorName(line->Brush().color)}, {"style", line->Brush().style}});
+      o.insert("brush", QJsonObject{{"color", colorName(line->Brush().color)},
+                                    {"style", line->Brush().style}});
   } else if (const auto* ellipse = dynamic_cast<const TKelEllipse*>(&object)) {
     o.insert("kind", "ellipse");
     o.insert("width", ellipse->width());
@@ -76,12 +83,8 @@ QJsonArray describeObjects(const TKelPage& page) {
   return objects;
 }
 
-}  // namespace
-
-int runInfo(const QStringList& args) {
-  const QString path = Arguments(args, {}).single("document");
-  ViewerState state;
-  if (!loadReadOnly(path, state)) return kExitNotKeldoc;
+QByteArray describeDocument(const QString& path, const CommandLine& commandLine) {
+  const ViewerState state = loadReadOnly(path);
   const TKelBook& book = *state.CurrentBook;
 
   QJsonArray pictures;
@@ -95,10 +98,16 @@ int runInfo(const QStringList& args) {
                               {"objectCount", int(frame->Items().size())},
                               {"objects", describeObjects(*frame)}});
   QJsonArray pages;
-  for (int i = 0; i < book.count(); ++i) pages.append(describeObjects(*book.page(i)));
+  QJsonArray pageNumbers;
+  for (const int index : commandLine.pages(book.count(), everyPage(book.count()))) {
+    pages.append(describeObjects(*book.page(index)));
+    pageNumbers.append(index + 1);
+  }
 
   const QJsonObject description{
-      {"paper", QJsonObject{{"code", book.size()}, {"width", book.width()}, {"height", book.height()},
+      {"paper", QJsonObject{{"code", book.size()},
+                            {"width", book.width()},
+                            {"height", book.height()},
                             {"orientation", book.orientation()}}},
       {"pageCount", book.count()},
       {"startPage", state.nowpage},
@@ -107,10 +116,52 @@ int runInfo(const QStringList& args) {
       {"delete", state.erase},
       {"pictures", pictures},
       {"frames", frames},
+      {"pageNumbers", pageNumbers},
       {"pages", pages},
   };
-  std::fputs(QJsonDocument(description).toJson(QJsonDocument::Indented).constData(), stdout);
+  return QJsonDocument(description).toJson(QJsonDocument::Indented);
+}
+
+int runInfo(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  const OutputName output(commandLine.isSet(QStringLiteral("output"))
+                              ? commandLine.value(QStringLiteral("output"))
+                              : QStringLiteral("-"),
+                          QStringLiteral("%n.json"));
+  output.checkDistinct(inputs);
+  output.prepare();
+  for (const QString& input : inputs) {
+    const QByteArray json = describeDocument(input, commandLine);
+    if (output.isStandardOutput()) {
+      std::fputs(json.constData(), stdout);
+      continue;
+    }
+    writeOutput(output.path(input), [&](QIODevice& device) {
+      if (device.write(json) != json.size()) throw Error(device.errorString());
+    });
+  }
   return kExitOk;
+}
+
+}  // namespace
+
+ToolCommand infoCommand() {
+  return {
+      QStringLiteral("info"),
+      QStringLiteral("FILE... [-o OUT] [--pages LIST]"),
+      QStringLiteral("describe documents as JSON (never deletes a file)"),
+      QStringLiteral("The description goes to standard output; with several documents, OUT names\n"
+                     "each one's JSON file with %n, or is a directory that receives NAME.json."),
+      {option::output(QStringLiteral("the JSON file, a name pattern with %n, a directory, or - "
+                                     "(the default)")),
+       option::pages(QStringLiteral("the pages to describe, in this order (1-3,5,7-; N is the "
+                                    "last)"))},
+      QStringLiteral("doc.keldoc\n"
+                     "doc.keldoc --pages N\n"
+                     "*.keldoc -o json/"),
+      false,
+      runInfo,
+  };
 }
 
 }  // namespace keldoc

@@ -1,60 +1,54 @@
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <cstdio>
-#include <unistd.h>
-
-#include "arguments.h"
-#include "error.h"
+#include "command_line.h"
 #include "kel_book.h"
-#include "paper_layout.h"
-#include "qpainter_surface.h"
+#include "output_file.h"
+#include "output_name.h"
+#include "pdf_export.h"
+#include "progress_bar.h"
 #include "read_only_document.h"
 #include "tool_command.h"
 
 namespace keldoc {
 namespace {
 
-// Resolution of the drawing; the PDF itself is vector, so this only sets
-// where text and lines snap.
-constexpr int kPdfResolution = 1200;
+int runPdf(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  if (!commandLine.isSet(QStringLiteral("output")))
+    throw UsageError{QStringLiteral("-o OUT.pdf is required")};
+  const OutputName output(commandLine.value(QStringLiteral("output")), QStringLiteral("%n.pdf"));
+  output.checkDistinct(inputs);
+  output.prepare();
+  for (const QString& input : inputs) {
+    const ViewerState state = loadReadOnly(input);
+    const TKelBook& book = *state.CurrentBook;
+    if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(input));
+    const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
+    ProgressBar progress(input, int(pages.size()));
+    writeOutput(output.path(input), [&](QIODevice& device) {
+      writePdf(book, state.title, pages, device, [&] { progress.step(); });
+    });
+  }
+  return kExitOk;
+}
 
 }  // namespace
 
-int runPdf(const QStringList& args) {
-  const Arguments arguments(args, {"-o"});
-  const QString path = arguments.single("document");
-  if (!arguments.has("-o")) throw UsageError{QStringLiteral("-o OUT.pdf is required")};
-  const QString out = arguments.value("-o");
-
-  ViewerState state;
-  if (!loadReadOnly(path, state)) return kExitNotKeldoc;
-  const TKelBook& book = *state.CurrentBook;
-  if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(path));
-
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-  {
-    QPdfWriter writer(&file);
-    writer.setTitle(state.title);
-    writer.setCreator(QStringLiteral("keldoc-tool"));
-    writer.setResolution(kPdfResolution);
-    writer.setPageLayout(paperLayout(book));
-    QPainter painter(&writer);
-    if (!painter.isActive()) throw Error(QStringLiteral("cannot write %1: the PDF could not be started").arg(out));
-    QPainterSurface surface(painter, kPdfResolution);
-    const bool progress = isatty(STDERR_FILENO);
-    for (int i = 0; i < book.count(); ++i) {
-      if (i > 0) writer.newPage();
-      book.draw(i, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
-      if (progress) std::fprintf(stderr, "\rpage %d of %d", i + 1, book.count());
-    }
-    if (progress) std::fputc('\n', stderr);
-    if (!painter.end()) throw Error(QStringLiteral("cannot write %1: the PDF could not be finished").arg(out));
-  }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-  return kExitOk;
+ToolCommand pdfCommand() {
+  return {
+      QStringLiteral("pdf"),
+      QStringLiteral("FILE... -o OUT.pdf [--pages LIST]"),
+      QStringLiteral("write pages as a vector PDF at the document's paper size"),
+      QStringLiteral("Every page by default. With several documents, OUT names each one's PDF\n"
+                     "with %n, or is a directory that receives NAME.pdf for each."),
+      {option::output(QStringLiteral("the PDF, a name pattern with %n, a directory, or - for "
+                                     "standard output")),
+       option::pages(
+           QStringLiteral("the pages to write, in this order (1-3,5,7-; N is the last)"))},
+      QStringLiteral("doc.keldoc -o doc.pdf\n"
+                     "doc.keldoc -o - --pages 2-N | lp\n"
+                     "*.keldoc -o pdf/"),
+      true,
+      runPdf,
+  };
 }
 
 }  // namespace keldoc

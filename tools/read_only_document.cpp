@@ -1,14 +1,17 @@
 #include "read_only_document.h"
 
-#include <cstdio>
+#include "tool_command.h"
 
 namespace keldoc {
 
-bool loadReadOnly(const QString& path, ViewerState& state) {
-  if (LoadDocument(path, state, RegionalSettings::current(), {}, DeleteRequest::Ignore) == LoadOutcome::Loaded)
-    return true;
-  std::fprintf(stderr, "%s: the root element is not keldoc; this is not a KelDoc document\n", qPrintable(path));
-  return false;
+ViewerState loadReadOnly(const QString& path) {
+  ViewerState state;
+  if (LoadDocument(path, state, RegionalSettings::current(), {}, DeleteRequest::Ignore) !=
+      LoadOutcome::Loaded)
+    throw NotKeldocError(
+        QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
+            .arg(path));
+  return state;
 }
 
 }  // namespace keldoc

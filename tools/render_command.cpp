@@ -1,14 +1,15 @@
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
-#include "arguments.h"
-#include "error.h"
+#include "command_line.h"
 #include "kel_book.h"
+#include "output_file.h"
+#include "output_name.h"
+#include "page_picture.h"
 #include "page_raster.h"
-#include "png_writer.h"
+#include "pdf_export.h"
+#include "progress_bar.h"
 #include "read_only_document.h"
 #include "tool_command.h"
 
@@ -19,77 +20,155 @@ namespace {
 constexpr int kScreenDx = 86;
 constexpr int kScreenFontDpi = 96;
 
-void savePng(const QImage& image, const QString& out) {
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-  try {
-    writePng(image, file);
-  } catch (const Error& e) {
-    throw Error(QStringLiteral("cannot write %1: %2").arg(out, e.message()));
-  }
-  if (!file.commit()) throw Error(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-}
+// How the pages are drawn: the layout's pixels per inch, the fonts' and the zoom.
+struct Resolution {
+  int dpi;
+  int fontDpi;
+  int zoom;
+};
 
-// The page index from --page, checked against the book; the start page otherwise.
-int pageIndex(const Arguments& arguments, const TKelBook& book, int startPage) {
-  if (!arguments.has("--page")) return startPage - 1;
-  const int page = arguments.integer("--page", 1, 1, 99999);
-  if (page > book.count())
-    throw Error(QStringLiteral("page %1 does not exist: the document has %2 pages").arg(page).arg(book.count()));
-  return page - 1;
-}
-
-}  // namespace
-
-int runRender(const QStringList& args) {
-  const Arguments arguments(args, {"-o", "--page", "--dpi", "--zoom"});
-  const QString path = arguments.single("document");
-  if (!arguments.has("-o")) throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
-  const QString out = arguments.value("-o");
-  const bool explicitDpi = arguments.has("--dpi");
-  const int dpi = arguments.integer("--dpi", kScreenDx, 1, 2400);
-  const int fontDpi = explicitDpi ? dpi : kScreenFontDpi;
-  const int zoom = arguments.integer("--zoom", 100, 1, 1000);
-  const bool everyPage = out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
-  if (everyPage && arguments.has("--page"))
-    throw UsageError{QStringLiteral("--page renders one page: give -o a file name, not a directory")};
-
-  ViewerState state;
-  if (!loadReadOnly(path, state)) return kExitNotKeldoc;
+void writePage(const ViewerState& state, int index, const Resolution& resolution, PageFormat format,
+               const QString& path) {
   const TKelBook& book = *state.CurrentBook;
-
-  if (!everyPage) {
-    savePng(renderPage(book, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi), out);
-    return kExitOk;
+  if (format == PageFormat::Pdf) {
+    writeOutput(path, [&](QIODevice& device) { writePdf(book, state.title, {index}, device); });
+    return;
   }
-  if (!QDir().mkpath(out)) throw Error(QStringLiteral("cannot create the directory %1").arg(out));
-  for (int i = 0; i < book.count(); ++i)
-    savePng(renderPage(book, i, dpi, dpi, zoom, fontDpi), QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
+  const QImage page =
+      renderPage(book, index, resolution.dpi, resolution.dpi, resolution.zoom, resolution.fontDpi);
+  writeOutput(path, [&](QIODevice& device) { writePagePicture(page, format, device); });
+}
+
+int runRender(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  if (!commandLine.isSet(QStringLiteral("output")))
+    throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
+  const bool explicitDpi = commandLine.isSet(QStringLiteral("dpi"));
+  const int dpi = commandLine.integer(QStringLiteral("dpi"), kScreenDx, 1, 2400);
+  const Resolution resolution{dpi, explicitDpi ? dpi : kScreenFontDpi,
+                              commandLine.integer(QStringLiteral("zoom"), 100, 1, 1000)};
+  const OutputName output(
+      commandLine.value(QStringLiteral("output")),
+      inputs.size() > 1 ? QStringLiteral("%n-page-%d.png") : QStringLiteral("page-%d.png"));
+  const PageFormat format = output.pageFormat();
+  output.checkDistinct(inputs);
+  output.prepare();
+
+  for (const QString& input : inputs) {
+    const ViewerState state = loadReadOnly(input);
+    const int count = state.CurrentBook->count();
+    // One file takes the start page; a name for every page takes them all.
+    const std::vector<int> pages = commandLine.pages(
+        count, output.namesPages() ? everyPage(count) : std::vector<int>{state.nowpage - 1});
+    if (pages.size() > 1 && !output.namesPages())
+      throw UsageError{QStringLiteral("%1 pages would all be written to %2: put %d in the name or "
+                                      "give a directory")
+                           .arg(pages.size())
+                           .arg(output.path(input))};
+    ProgressBar progress(input, int(pages.size()));
+    for (const int index : pages) {
+      writePage(state, index, resolution, format, output.path(input, index + 1, count));
+      progress.step();
+    }
+  }
   return kExitOk;
 }
 
-int runThumbnail(const QStringList& args) {
-  const Arguments arguments(args, {});
-  if (arguments.positional().size() != 3)
-    throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
-  const QString path = arguments.positional()[0];
-  const QString out = arguments.positional()[1];
-  bool ok = false;
-  const int size = arguments.positional()[2].toInt(&ok);
-  if (!ok || size < 1 || size > 4096)
-    throw UsageError{QStringLiteral("SIZE must be a whole number from 1 to 4096")};
-
-  ViewerState state;
-  if (!loadReadOnly(path, state)) return kExitNotKeldoc;
+// The start page, its longer side exactly `size` pixels.
+QImage thumbnail(const QString& input, int size) {
+  const ViewerState state = loadReadOnly(input);
   const TKelBook& book = *state.CurrentBook;
   const int index = state.nowpage >= 1 && state.nowpage <= book.count() ? state.nowpage - 1 : 0;
   // Render near the wanted size, then scale the longer side to exactly SIZE.
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
   const int dpi = std::max(1, int(std::ceil(size * 25.4 / longerMm)));
-  const QImage page = renderPage(book, index, dpi, dpi, 100, dpi);
-  savePng(page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation), out);
+  return renderPage(book, index, dpi, dpi, 100, dpi)
+      .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+int parseSize(const QString& text) {
+  bool ok = false;
+  const int size = text.toInt(&ok);
+  if (!ok || size < 1 || size > 4096)
+    throw UsageError{
+        QStringLiteral("SIZE must be a whole number from 1 to 4096, not \"%1\"").arg(text)};
+  return size;
+}
+
+int runThumbnail(const CommandLine& commandLine) {
+  // File managers call FILE OUT SIZE with a temporary OUT of any name: always PNG.
+  if (!commandLine.isSet(QStringLiteral("output"))) {
+    const QStringList& args = commandLine.positional();
+    if (args.size() != 3) throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
+    const QImage picture = thumbnail(args[0], parseSize(args[2]));
+    writeOutput(args[1],
+                [&](QIODevice& device) { writePagePicture(picture, PageFormat::Png, device); });
+    return kExitOk;
+  }
+  const QStringList& inputs = commandLine.inputs("document");
+  const int size = parseSize(commandLine.value(QStringLiteral("size")));
+  const OutputName output(commandLine.value(QStringLiteral("output")), QStringLiteral("%n.png"));
+  const PageFormat format = output.pageFormat();
+  if (format == PageFormat::Pdf)
+    throw UsageError{QStringLiteral("a thumbnail is a picture, not a PDF")};
+  output.checkDistinct(inputs);
+  output.prepare();
+  for (const QString& input : inputs) {
+    const QImage picture = thumbnail(input, size);
+    writeOutput(output.path(input),
+                [&](QIODevice& device) { writePagePicture(picture, format, device); });
+  }
   return kExitOk;
+}
+
+}  // namespace
+
+ToolCommand renderCommand() {
+  return {
+      QStringLiteral("render"),
+      QStringLiteral("FILE... -o OUT [--pages LIST] [--dpi D] [--zoom Z]"),
+      QStringLiteral("render pages to PNG, PPM, JPEG or one-page PDF files"),
+      QStringLiteral(
+          "The format follows OUT's extension: .png, .ppm or .pnm, .jpg or .jpeg, .pdf.\n"
+          "A plain file name takes the start page; a name with %d (or %03d for three\n"
+          "digits) takes every page, and so does a directory, which receives page-001.png\n"
+          "and on, padded to the page count's width (NAME-page-001.png for several\n"
+          "documents). - writes one page to standard output as PNG.\n"
+          "Without --dpi, pages are drawn as the viewer does on a 96 dpi screen (86 pixels\n"
+          "per inch for the layout, fonts at 96); --dpi D draws at D for both, as a printer\n"
+          "does."),
+      {option::output(QStringLiteral("the picture, a name pattern, a directory, or -")),
+       option::pages(
+           QStringLiteral("the pages to render, in this order (1-3,5,7-; N is the last)")),
+       QCommandLineOption({QStringLiteral("r"), QStringLiteral("dpi")},
+                          QStringLiteral("pixels per inch, 1 to 2400"), QStringLiteral("D")),
+       QCommandLineOption(QStringLiteral("zoom"), QStringLiteral("zoom in percent, 1 to 1000"),
+                          QStringLiteral("Z"))},
+      QStringLiteral("doc.keldoc -o page.png\n"
+                     "doc.keldoc -r 150 -o page-%03d.png\n"
+                     "doc.keldoc --dpi=300 --pages 2-N -o pages/\n"
+                     "a.keldoc b.keldoc -p 1 -o %n.jpg"),
+      true,
+      runRender,
+  };
+}
+
+ToolCommand thumbnailCommand() {
+  return {
+      QStringLiteral("thumbnail"),
+      QStringLiteral("FILE OUT.png SIZE | FILE... -o OUT --size SIZE"),
+      QStringLiteral("render the start page with its longer side SIZE pixels"),
+      QStringLiteral("The first form is the one file managers call (always PNG); the second takes\n"
+                     "several documents, and OUT's extension chooses PNG, PPM or JPEG."),
+      {option::output(QStringLiteral("the picture, a name pattern with %n, or a directory")),
+       QCommandLineOption({QStringLiteral("s"), QStringLiteral("size")},
+                          QStringLiteral("the longer side in pixels, 1 to 4096"),
+                          QStringLiteral("SIZE"), QStringLiteral("256"))},
+      QStringLiteral("doc.keldoc thumb.png 256\n"
+                     "*.keldoc -o thumbs/ -s 128"),
+      true,
+      runThumbnail,
+  };
 }
 
 }  // namespace keldoc

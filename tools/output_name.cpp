@@ -1,0 +1,111 @@
+#include "output_name.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include "error.h"
+#include "tool_command.h"
+
+namespace keldoc {
+namespace {
+
+// Calls onText for each literal run of a pattern and onField for each placeholder
+// (its letter and zero-padding width, -1 when none is given).
+template <typename Text, typename Field>
+void scanPattern(const QString& pattern, Text onText, Field onField) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != QLatin1Char('%')) continue;
+    onText(QStringView(pattern).mid(start, i - start));
+    qsizetype j = i + 1;
+    while (j < pattern.size() && pattern[j].isDigit()) ++j;
+    const QChar letter = j < pattern.size() ? pattern[j] : QChar();
+    const int width = j > i + 1 ? QStringView(pattern).mid(i + 1, j - i - 1).toInt() : -1;
+    onField(letter, width, QStringView(pattern).mid(i, j - i + 1));
+    i = j;
+    start = j + 1;
+  }
+  onText(QStringView(pattern).mid(start));
+}
+
+int digits(int n) { return int(QString::number(n).size()); }
+
+}  // namespace
+
+OutputName::OutputName(const QString& text, const QString& inDirectory)
+    : text_(text),
+      directory_(!isStandardOutput() &&
+                 (text.endsWith(QLatin1Char('/')) || QFileInfo(text).isDir())) {
+  pattern_ = directory_ ? QDir(text).filePath(inDirectory) : text;
+  scanPattern(
+      pattern_, [](QStringView) {},
+      [&](QChar letter, int width, QStringView field) {
+        const bool known =
+            letter == QLatin1Char('d') ||
+            (width < 0 && (letter == QLatin1Char('n') || letter == QLatin1Char('%')));
+        if (!known || width > 9)
+          throw UsageError{QStringLiteral("%1 in %2 is not a placeholder: use %d, %03d, %n or %%")
+                               .arg(field, text)};
+      });
+}
+
+bool OutputName::namesPages() const {
+  bool pages = false;
+  scanPattern(
+      pattern_, [](QStringView) {},
+      [&](QChar letter, int, QStringView) { pages = pages || letter == QLatin1Char('d'); });
+  return pages;
+}
+
+QString OutputName::path(const QString& input, int page, int pageCount) const {
+  QString out;
+  scanPattern(
+      pattern_, [&](QStringView text) { out += text; },
+      [&](QChar letter, int width, QStringView) {
+        if (letter == QLatin1Char('%')) out += QLatin1Char('%');
+        if (letter == QLatin1Char('n')) out += QFileInfo(input).completeBaseName();
+        if (letter == QLatin1Char('d')) {
+          const int padding = width >= 0 ? width : directory_ ? digits(pageCount) : 0;
+          out += QStringLiteral("%1").arg(page, padding, 10, QLatin1Char('0'));
+        }
+      });
+  return out;
+}
+
+PageFormat OutputName::pageFormat() const {
+  if (isStandardOutput()) return PageFormat::Png;
+  static const QHash<QString, PageFormat> kFormats{
+      {QStringLiteral("png"), PageFormat::Png},   {QStringLiteral("ppm"), PageFormat::Pnm},
+      {QStringLiteral("pnm"), PageFormat::Pnm},   {QStringLiteral("jpg"), PageFormat::Jpeg},
+      {QStringLiteral("jpeg"), PageFormat::Jpeg}, {QStringLiteral("pdf"), PageFormat::Pdf},
+  };
+  const QString extension = QFileInfo(pattern_).suffix().toLower();
+  const auto format = kFormats.constFind(extension);
+  if (format == kFormats.cend())
+    throw UsageError{
+        QStringLiteral("%1 has no known extension: name it .png, .ppm, .pnm, .jpg or .pdf")
+            .arg(text_)};
+  return *format;
+}
+
+void OutputName::prepare() const {
+  if (directory_ && !QDir().mkpath(text_))
+    throw Error(QStringLiteral("cannot create the directory %1").arg(text_));
+}
+
+void OutputName::checkDistinct(const QStringList& inputs) const {
+  QHash<QString, QString> writers;
+  for (const QString& input : inputs) {
+    const QString out = path(input);
+    const auto earlier = writers.constFind(out);
+    if (earlier != writers.cend())
+      throw UsageError{QStringLiteral("%1 and %2 would both write %3%4")
+                           .arg(*earlier, input,
+                                isStandardOutput() ? QStringLiteral("to ") : QString(),
+                                isStandardOutput() ? QStringLiteral("standard output") : out)};
+    writers.insert(out, input);
+  }
+}
+
+}  // namespace keldoc
