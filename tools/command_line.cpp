@@ -54,7 +54,11 @@ CommandLine::CommandLine(const ToolCommand& command, const QStringList& args) {
   }
   positional_ = parser_.positionalArguments();
   // A list that is wrong whatever the document is a usage error, found before any reading.
-  if (parser_.isSet(QStringLiteral("pages"))) {
+  const bool takesPages = std::any_of(command.options.cbegin(), command.options.cend(),
+                                      [](const QCommandLineOption& option) {
+                                        return option.names().contains(QStringLiteral("pages"));
+                                      });
+  if (takesPages && parser_.isSet(QStringLiteral("pages"))) {
     try {
       parsePageList(parser_.value(QStringLiteral("pages")), std::numeric_limits<int>::max());
     } catch (const Error& e) {

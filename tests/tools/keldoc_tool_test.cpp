@@ -9,31 +9,10 @@
 #include <QStandardPaths>
 
 #include "test_support.h"
+#include "tool_process.h"
 
 namespace keldoc::test {
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  QByteArray out;
-  QString err;
-};
-
-ToolRun tool(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(KELDOC_TOOL), args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-  return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(); }
-
-QString pdfinfo(const QString& pdf) {
-  QProcess process;
-  process.start(QStringLiteral("pdfinfo"), {pdf});
-  process.waitForFinished();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 const QString kTwoPages = QStringLiteral(R"(<keldoc title="Report" page="2">
   <jpeg name="logo">%1</jpeg>
@@ -63,7 +42,8 @@ TEST_F(KeldocTool, InfoDescribesTheDocumentAsJson) {
 }
 
 TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
-  const QString path = dir.write("temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
+  const QString path = dir.write(
+      "temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
   const ToolRun run = tool({"info", path});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(QFile::exists(path));
@@ -71,7 +51,8 @@ TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
 }
 
 TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
-  const QString malformed = dir.write("bad.keldoc", QStringLiteral("<keldoc>\n<page>\n<line x=\"abc\"/></page></keldoc>"));
+  const QString malformed = dir.write(
+      "bad.keldoc", QStringLiteral("<keldoc>\n<page>\n<line x=\"abc\"/></page></keldoc>"));
   const QString other = dir.write("other.keldoc", QStringLiteral("<html/>"));
   struct Case {
     QStringList args;
@@ -82,9 +63,15 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"info", malformed}, 1, "bad.keldoc:3: <line> attribute \"x\": \"abc\" is not a number"},
       {{"info", dir.path("missing.keldoc")}, 1, "missing.keldoc"},
       {{"info", other}, 2, "not keldoc"},
-      {{"render", document(), "-o", dir.path("p.png"), "--page", "3"}, 1, "page 3 does not exist"},
-      {{"render", document(), "-o", "/nonexistent-dir/p.png"}, 1, "cannot write /nonexistent-dir/p.png"},
-      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"}, 64, "--dpi must be a whole number"},
+      {{"render", document(), "-o", dir.path("p.png"), "--page", "3"},
+       1,
+       "page 3 is not in the document"},
+      {{"render", document(), "-o", "/nonexistent-dir/p.png"},
+       1,
+       "cannot write /nonexistent-dir/p.png"},
+      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"},
+       64,
+       "--dpi must be a whole number"},
       {{"render", document()}, 64, "-o OUT.png"},
       {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
       {{"frobnicate"}, 64, "unknown command"},
@@ -103,7 +90,9 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
   EXPECT_EQ(QImage(one).size(), QSize(711, 1006));  // A4 at 86 pixels per inch
 
   const QString first = dir.path("first.png");
-  ASSERT_EQ(tool({"render", document(), "-o", first, "--page", "1", "--dpi", "100", "--zoom", "50"}).exitCode, 0);
+  ASSERT_EQ(tool({"render", document(), "-o", first, "--page", "1", "--dpi", "100", "--zoom", "50"})
+                .exitCode,
+            0);
   const QImage page = QImage(first);
   EXPECT_EQ(page.size(), QSize(413, 585));
   // The black rectangle at 20-70 mm across, 20-50 mm down.
@@ -112,7 +101,7 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
 
   const QString pages = dir.path("pages/");
   ASSERT_EQ(tool({"render", document(), "-o", pages}).exitCode, 0);
-  EXPECT_TRUE(QFile::exists(pages + "page-1.png"));
+  EXPECT_TRUE(QFile::exists(pages + "page-1.png"));  // as wide as the page count
   EXPECT_TRUE(QFile::exists(pages + "page-2.png"));
 }
 
@@ -131,13 +120,16 @@ TEST_F(KeldocTool, PdfHasEveryPageAtThePaperSize) {
   EXPECT_TRUE(pdfinfo(a4).contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]")));
 
   const QString b5 = dir.path("b5.pdf");
-  const QString landscape = dir.write("b5.keldoc", QStringLiteral(R"(<keldoc papersize="13" orientation="2"><page/></keldoc>)"));
+  const QString landscape = dir.write(
+      "b5.keldoc", QStringLiteral(R"(<keldoc papersize="13" orientation="2"><page/></keldoc>)"));
   ASSERT_EQ(tool({"pdf", landscape, "-o", b5}).exitCode, 0);
   // JIS B5 is 182 x 257 mm: 728.5 x 515.9 points in landscape.
-  EXPECT_TRUE(pdfinfo(b5).contains(QRegularExpression("Page size:\\s+72[89](\\.\\d+)? x 51[56]"))) << pdfinfo(b5).toStdString();
+  EXPECT_TRUE(pdfinfo(b5).contains(QRegularExpression("Page size:\\s+72[89](\\.\\d+)? x 51[56]")))
+      << pdfinfo(b5).toStdString();
 
   QProcess raster;
-  raster.start(QStringLiteral("pdftoppm"), {"-r", "50", "-f", "1", "-l", "1", "-png", a4, dir.path("raster")});
+  raster.start(QStringLiteral("pdftoppm"),
+               {"-r", "50", "-f", "1", "-l", "1", "-png", a4, dir.path("raster")});
   ASSERT_TRUE(raster.waitForFinished());
   const QImage page(dir.path("raster-1.png"));
   ASSERT_FALSE(page.isNull());
