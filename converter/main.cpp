@@ -1,10 +1,17 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "converter_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("kelpress"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("kelpress"), QIcon(QStringLiteral(":/kelpress.svg"))));
   keldoc::TForm1 Form1;
   Form1.show();
+  // A picture given on the command line, as a file manager's Open With passes it.
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1) Form1.runCommand([&] { Form1.openPicture(args[1]); });
   return app.exec();
 }

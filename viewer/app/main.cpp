@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QIcon>
 
 #include "font_substitutions.h"
 #include "kel_application.h"
@@ -7,6 +8,9 @@
 
 int main(int argc, char** argv) {
   keldoc::KelApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("keldoc"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("keldoc"), QIcon(QStringLiteral(":/keldoc.svg"))));
   keldoc::RegionalSettings::setCurrent(keldoc::RegionalSettings::fromSystemLocale());
   keldoc::installFontSubstitutions();
   keldoc::TFKelDocMain window;
