@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <QThread>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -8,6 +9,9 @@
 
 namespace keldoc {
 namespace {
+
+// More threads than this only add memory: each holds a page's pixels.
+constexpr int kMaxJobs = 256;
 
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("show this help"));
@@ -38,6 +42,13 @@ QCommandLineOption output(const QString& description) {
 QCommandLineOption pages(const QString& description) {
   return QCommandLineOption({QStringLiteral("p"), QStringLiteral("pages"), QStringLiteral("page")},
                             description, QStringLiteral("LIST"));
+}
+
+QCommandLineOption jobs() {
+  return QCommandLineOption(
+      {QStringLiteral("j"), QStringLiteral("jobs")},
+      QStringLiteral("pages worked on at once (default: the number of cores)"),
+      QStringLiteral("N"));
 }
 
 }  // namespace option
@@ -98,6 +109,10 @@ std::vector<int> CommandLine::pages(int pageCount, std::vector<int> fallback) co
     }
   }
   return indices;
+}
+
+int CommandLine::jobs() const {
+  return integer(QStringLiteral("jobs"), QThread::idealThreadCount(), 1, kMaxJobs);
 }
 
 std::vector<int> everyPage(int pageCount) {

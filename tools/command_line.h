@@ -14,6 +14,7 @@ namespace keldoc {
 namespace option {
 QCommandLineOption output(const QString& description);
 QCommandLineOption pages(const QString& description);
+QCommandLineOption jobs();
 }  // namespace option
 
 // A command's arguments parsed with QCommandLineParser: --opt value, --opt=value and
@@ -34,6 +35,8 @@ class CommandLine {
   // in the list's order; `fallback` without the option. Throws keldoc::Error for a
   // page the document does not have.
   std::vector<int> pages(int pageCount, std::vector<int> fallback) const;
+  // The threads --jobs asks for; the machine's cores without it.
+  int jobs() const;
 
  private:
   QCommandLineParser parser_;

@@ -8,6 +8,7 @@
 #include "output_name.h"
 #include "page_picture.h"
 #include "page_raster.h"
+#include "parallel_work.h"
 #include "pdf_export.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
@@ -51,25 +52,35 @@ int runRender(const CommandLine& commandLine) {
       commandLine.value(QStringLiteral("output")),
       inputs.size() > 1 ? QStringLiteral("%n-page-%d.png") : QStringLiteral("page-%d.png"));
   const PageFormat format = output.pageFormat();
+  const int jobs = commandLine.jobs();
   output.checkDistinct(inputs);
   output.prepare();
 
   for (const QString& input : inputs) {
-    const ViewerState state = loadReadOnly(input);
-    const int count = state.CurrentBook->count();
+    std::vector<ViewerState> books;
+    books.push_back(loadReadOnly(input));
+    const int count = books.front().CurrentBook->count();
     // One file takes the start page; a name for every page takes them all.
-    const std::vector<int> pages = commandLine.pages(
-        count, output.namesPages() ? everyPage(count) : std::vector<int>{state.nowpage - 1});
+    const std::vector<int> pages =
+        commandLine.pages(count, output.namesPages() ? everyPage(count)
+                                                     : std::vector<int>{books.front().nowpage - 1});
     if (pages.size() > 1 && !output.namesPages())
       throw UsageError{QStringLiteral("%1 pages would all be written to %2: put %d in the name or "
                                       "give a directory")
                            .arg(pages.size())
                            .arg(output.path(input))};
+    // Drawing marks a book's frames as it goes (the page they stand on, the chain
+    // being drawn), so each thread draws a copy of its own.
+    const int workers = std::min(jobs, int(pages.size()));
+    while (int(books.size()) < workers) books.push_back(loadReadOnly(input));
     ProgressBar progress(input, int(pages.size()));
-    for (const int index : pages) {
-      writePage(state, index, resolution, format, output.path(input, index + 1, count));
-      progress.step();
-    }
+    runInParallel(
+        int(pages.size()), workers,
+        [&](int i, int worker) {
+          writePage(books[worker], pages[i], resolution, format,
+                    output.path(input, pages[i] + 1, count));
+        },
+        [&] { progress.step(); });
   }
   return kExitOk;
 }
@@ -126,7 +137,7 @@ int runThumbnail(const CommandLine& commandLine) {
 ToolCommand renderCommand() {
   return {
       QStringLiteral("render"),
-      QStringLiteral("FILE... -o OUT [--pages LIST] [--dpi D] [--zoom Z]"),
+      QStringLiteral("FILE... -o OUT [--pages LIST] [--dpi D] [--zoom Z] [-j N]"),
       QStringLiteral("render pages to PNG, PPM, JPEG or one-page PDF files"),
       QStringLiteral(
           "The format follows OUT's extension: .png, .ppm or .pnm, .jpg or .jpeg, .pdf.\n"
@@ -143,7 +154,8 @@ ToolCommand renderCommand() {
        QCommandLineOption({QStringLiteral("r"), QStringLiteral("dpi")},
                           QStringLiteral("pixels per inch, 1 to 2400"), QStringLiteral("D")),
        QCommandLineOption(QStringLiteral("zoom"), QStringLiteral("zoom in percent, 1 to 1000"),
-                          QStringLiteral("Z"))},
+                          QStringLiteral("Z")),
+       option::jobs()},
       QStringLiteral("doc.keldoc -o page.png\n"
                      "doc.keldoc -r 150 -o page-%03d.png\n"
                      "doc.keldoc --dpi=300 --pages 2-N -o pages/\n"

@@ -200,6 +200,33 @@ TEST_F(CommandConventions, DashIsStandardOutput) {
   EXPECT_EQ(tool({"render", doc, "-p", "1,2", "-o", "-"}).exitCode, 64);
 }
 
+// Pages that mostly draw a frame, whose footer shows the page it stands on: threads drawing
+// pages of one book at once must not see each other's frame.
+QString framedPages(int count) {
+  QString page = QStringLiteral("<page>");
+  for (int i = 0; i < 30; ++i) page += QStringLiteral(R"(<drawframe name="band"/>)");
+  page += QStringLiteral("</page>");
+  return QStringLiteral(
+             R"(<keldoc><frame name="band"><footer align="right">{page} / {pages}</footer>)"
+             R"(<line x="15" y="25" width="180" height="0" weight="0.3"/></frame>%1</keldoc>)")
+      .arg(page.repeated(count));
+}
+
+TEST_F(CommandConventions, JobsChangeNoByte) {
+  const QString framed = dir.write("framed.keldoc", framedPages(40));
+  for (const char* jobs : {"1", "2", "3"})
+    ASSERT_EQ(tool({"render", framed, "-r", "40", "-j", jobs, "-o",
+                    dir.path(QStringLiteral("j%1/").arg(jobs))})
+                  .exitCode,
+              0);
+  const QStringList names = QDir(dir.path("j1")).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(names.size(), 40);
+  for (const QString& name : names)
+    for (const char* jobs : {"j2/", "j3/"})
+      EXPECT_EQ(contents(dir.path("j1/" + name)), contents(dir.path(jobs + name)))
+          << jobs << name.toStdString();
+}
+
 TEST_F(CommandConventions, ProgressOnlyOnATerminal) {
   const QByteArray terminal =
       toolStderrOnTerminal({"render", doc, "-r", "10", "-o", dir.path("t/")});
