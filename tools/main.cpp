@@ -16,8 +16,8 @@ namespace {
 void printText(FILE* stream, const QString& text) { std::fputs(qPrintable(text), stream); }
 
 QList<keldoc::ToolCommand> commands() {
-  return {keldoc::infoCommand(), keldoc::renderCommand(), keldoc::pdfCommand(),
-          keldoc::convertCommand(), keldoc::thumbnailCommand()};
+  return {keldoc::infoCommand(),    keldoc::renderCommand(),    keldoc::pdfCommand(),
+          keldoc::convertCommand(), keldoc::thumbnailCommand(), keldoc::traceCommand()};
 }
 
 const keldoc::ToolCommand* findCommand(const QList<keldoc::ToolCommand>& commands,

@@ -8,6 +8,7 @@
 #include "output_name.h"
 #include "page_picture.h"
 #include "page_raster.h"
+#include "page_resolution.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
 #include "progress_bar.h"
@@ -17,19 +18,8 @@
 namespace keldoc {
 namespace {
 
-// The viewer on a 96 dpi screen: layout at 86 pixels per inch, fonts at 96.
-constexpr int kScreenDx = 86;
-constexpr int kScreenFontDpi = 96;
-
-// How the pages are drawn: the layout's pixels per inch, the fonts' and the zoom.
-struct Resolution {
-  int dpi;
-  int fontDpi;
-  int zoom;
-};
-
-void writePage(const ViewerState& state, int index, const Resolution& resolution, PageFormat format,
-               const QString& path) {
+void writePage(const ViewerState& state, int index, const PageResolution& resolution,
+               PageFormat format, const QString& path) {
   const TKelBook& book = *state.CurrentBook;
   if (format == PageFormat::Pdf) {
     writeOutput(path, [&](QIODevice& device) { writePdf(book, state.title, {index}, device); });
@@ -44,10 +34,7 @@ int runRender(const CommandLine& commandLine) {
   const QStringList& inputs = commandLine.inputs("document");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
-  const bool explicitDpi = commandLine.isSet(QStringLiteral("dpi"));
-  const int dpi = commandLine.integer(QStringLiteral("dpi"), kScreenDx, 1, 2400);
-  const Resolution resolution{dpi, explicitDpi ? dpi : kScreenFontDpi,
-                              commandLine.integer(QStringLiteral("zoom"), 100, 1, 1000)};
+  const PageResolution resolution = pageResolution(commandLine);
   const OutputName output(
       commandLine.value(QStringLiteral("output")),
       inputs.size() > 1 ? QStringLiteral("%n-page-%d.png") : QStringLiteral("page-%d.png"));
@@ -148,14 +135,11 @@ ToolCommand renderCommand() {
           "Without --dpi, pages are drawn as the viewer does on a 96 dpi screen (86 pixels\n"
           "per inch for the layout, fonts at 96); --dpi D draws at D for both, as a printer\n"
           "does."),
-      {option::output(QStringLiteral("the picture, a name pattern, a directory, or -")),
-       option::pages(
-           QStringLiteral("the pages to render, in this order (1-3,5,7-; N is the last)")),
-       QCommandLineOption({QStringLiteral("r"), QStringLiteral("dpi")},
-                          QStringLiteral("pixels per inch, 1 to 2400"), QStringLiteral("D")),
-       QCommandLineOption(QStringLiteral("zoom"), QStringLiteral("zoom in percent, 1 to 1000"),
-                          QStringLiteral("Z")),
-       option::jobs()},
+      QList<QCommandLineOption>{
+          option::output(QStringLiteral("the picture, a name pattern, a directory, or -")),
+          option::pages(
+              QStringLiteral("the pages to render, in this order (1-3,5,7-; N is the last)"))} +
+          resolutionOptions() + QList<QCommandLineOption>{option::jobs()},
       QStringLiteral("doc.keldoc -o page.png\n"
                      "doc.keldoc -r 150 -o page-%03d.png\n"
                      "doc.keldoc --dpi=300 --pages 2-N -o pages/\n"

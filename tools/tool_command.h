@@ -47,5 +47,6 @@ ToolCommand renderCommand();
 ToolCommand pdfCommand();
 ToolCommand convertCommand();
 ToolCommand thumbnailCommand();
+ToolCommand traceCommand();
 
 }  // namespace keldoc

@@ -84,7 +84,7 @@ TEST_F(CommandConventions, CommandLinesAndTheirExitCodes) {
 }
 
 TEST_F(CommandConventions, EveryCommandHasItsOwnHelp) {
-  for (const char* command : {"info", "render", "pdf", "convert", "thumbnail"}) {
+  for (const char* command : {"info", "render", "pdf", "convert", "thumbnail", "trace"}) {
     const ToolRun run = tool({command, "--help"});
     EXPECT_EQ(run.exitCode, 0) << command;
     EXPECT_TRUE(run.out.startsWith(QByteArray("Usage: keldoc-tool ") + command + ' '))

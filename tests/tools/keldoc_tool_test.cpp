@@ -105,6 +105,24 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
   EXPECT_TRUE(QFile::exists(pages + "page-2.png"));
 }
 
+TEST_F(KeldocTool, TraceListsTheDrawingCallsMeasuredWithTheRealFonts) {
+  const QString path = dir.write("trace.keldoc", QStringLiteral(R"(<keldoc><page/><page>
+    <rect x="10" y="20" width="30" height="40" fill="black"/>
+    <text x="10" y="70" width="100" height="10" wrap="1">Willi</text></page></keldoc>)"));
+  const ToolRun run = tool({"trace", path, "--pages", "2", "--dpi=254"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.front(), "page 2");
+  EXPECT_TRUE(lines.contains("rectangle 100,200,400,600"))
+      << run.out.constData();  // 10 pixels a millimetre
+  // A fixed-width measurer would give every letter the same advance; the font gives W more.
+  const QRegularExpression text(QStringLiteral("^text 101,701 .* \"Willi\" dx=(\\d+),(\\d+),"));
+  const auto match = text.match(lines.filter(QStringLiteral("Willi")).value(0));
+  ASSERT_TRUE(match.hasMatch()) << run.out.constData();
+  EXPECT_GT(match.captured(1).toInt(), 2 * match.captured(2).toInt());
+}
+
 TEST_F(KeldocTool, ThumbnailFitsTheLongerSide) {
   const QString out = dir.path("thumb.png");
   ASSERT_EQ(tool({"thumbnail", document(), out, "128"}).exitCode, 0);

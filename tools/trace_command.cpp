@@ -1,0 +1,63 @@
+#include <cstdio>
+
+#include "command_line.h"
+#include "kel_book.h"
+#include "page_resolution.h"
+#include "qt_text_measurer.h"
+#include "read_only_document.h"
+#include "recording_surface.h"
+#include "tool_command.h"
+
+namespace keldoc {
+namespace {
+
+// The recording surface, measuring text with the fonts that a screen or
+// printer draws with instead of fixed widths, so that lines break where they
+// break on paper.
+class TraceSurface : public RecordingSurface {
+ public:
+  using RecordingSurface::RecordingSurface;
+  TextMeasurer& measurer() override { return fonts_; }
+
+ private:
+  QtTextMeasurer fonts_;
+};
+
+int runTrace(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
+  const PageResolution resolution = pageResolution(commandLine);
+  const ViewerState state = loadReadOnly(inputs.front());
+  const TKelBook& book = *state.CurrentBook;
+  TraceSurface surface(resolution.fontDpi);
+  for (const int index : commandLine.pages(book.count(), everyPage(book.count()))) {
+    surface.clear();
+    book.draw(index, surface, resolution.dpi, resolution.dpi, resolution.zoom, 0, 0);
+    std::printf("page %d\n", index + 1);
+    for (const QString& call : surface.calls()) std::printf("%s\n", qPrintable(call));
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+ToolCommand traceCommand() {
+  return {
+      QStringLiteral("trace"),
+      QStringLiteral("FILE [--pages LIST] [--dpi D] [--zoom Z]"),
+      QStringLiteral("list the drawing calls of pages, one line each"),
+      QStringLiteral("Every page by default, each after a line \"page N\": font, pen and brush\n"
+                     "changes, text, lines, shapes and pictures in device pixels, text measured\n"
+                     "with the real fonts. Diff two traces to see what changed between two\n"
+                     "versions of a document, or of the renderer."),
+      QList<QCommandLineOption>{option::pages(
+          QStringLiteral("the pages to trace, in this order (1-3,5,7-; N is the last)"))} +
+          resolutionOptions(),
+      QStringLiteral("doc.keldoc --pages 1 > before.txt\n"
+                     "doc.keldoc -r 600 | grep '^text'"),
+      true,
+      runTrace,
+  };
+}
+
+}  // namespace keldoc
