@@ -13,8 +13,10 @@ namespace {
 // More threads than this only add memory: each holds a page's pixels.
 constexpr int kMaxJobs = 256;
 
-const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
-                               QStringLiteral("show this help"));
+QCommandLineOption helpOption() {
+  return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("show this help"));
+}
 
 // "--dpi" for a long name, "-r" for a one-letter one.
 QString spelt(const QString& name) {
@@ -56,7 +58,7 @@ QCommandLineOption jobs() {
 CommandLine::CommandLine(const ToolCommand& command, const QStringList& args) {
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
   parser_.addOptions(command.options);
-  parser_.addOption(kHelp);
+  parser_.addOption(helpOption());
   if (!parser_.parse(QStringList{command.name} + args)) {
     const QStringList unknown = parser_.unknownOptionNames();
     if (!unknown.isEmpty())
@@ -123,7 +125,7 @@ std::vector<int> everyPage(int pageCount) {
 
 QString commandHelp(const ToolCommand& command) {
   QList<QCommandLineOption> options = command.options;
-  options << kHelp;
+  options << helpOption();
   qsizetype width = 0;
   for (const QCommandLineOption& option : options)
     width = std::max(width, optionNames(option).size());

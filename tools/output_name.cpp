@@ -37,7 +37,10 @@ OutputName::OutputName(const QString& text, const QString& inDirectory)
     : text_(text),
       directory_(!isStandardOutput() &&
                  (text.endsWith(QLatin1Char('/')) || QFileInfo(text).isDir())) {
-  pattern_ = directory_ ? QDir(text).filePath(inDirectory) : text;
+  // A directory's name is taken as written, percent signs and all.
+  pattern_ = directory_ ? QDir(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")))
+                              .filePath(inDirectory)
+                        : text;
   scanPattern(
       pattern_, [](QStringView) {},
       [&](QChar letter, int width, QStringView field) {
