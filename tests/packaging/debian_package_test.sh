@@ -20,7 +20,7 @@ scratch="$(mktemp -d)"
 installed=""
 cleanup() {
   if [ -n "$installed" ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq keldoc >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove --purge -y -qq keldoc >/dev/null
   fi
   rm -rf "$scratch"
 }
@@ -38,7 +38,8 @@ lintian --fail-on error,warning "${deb[0]}" 2> >(grep -v 'running with root priv
   fail "lintian found errors or warnings"
 
 installed=yes
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${deb[0]}" \
+# Another installation may hold dpkg's lock for a while: wait for it rather than fail.
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "${deb[0]}" \
   >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get install did not install the package"; }
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
@@ -57,7 +58,7 @@ env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM /usr/bin/keldoc-tool render "$source_d
   -o "$scratch/page.png" 2>"$scratch/stderr" || fail "the installed keldoc-tool did not render"
 [ ! -s "$scratch/stderr" ] || fail "the installed keldoc-tool wrote to stderr: $(cat "$scratch/stderr")"
 
-DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq keldoc >/dev/null || fail "apt-get remove failed"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove --purge -y -qq keldoc >/dev/null || fail "apt-get remove failed"
 installed=""
 [ ! -e /usr/bin/keldoc-tool ] || fail "keldoc-tool is still installed after removal"
 echo "debian package: ok"
