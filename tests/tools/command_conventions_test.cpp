@@ -61,7 +61,8 @@ TEST_F(CommandConventions, CommandLinesAndTheirExitCodes) {
       {{"pdf", doc, other, "-o", dir.path("both.pdf")}, 64, "would both write"},
       {{"info", doc, other}, 64, "would both write to standard output"},
       {{"info", "--pages", "0", doc}, 64, "page 0 is not in the document"},
-      {{"info", dir.path("missing.keldoc")}, 1, "keldoc-tool info: "},
+      {{"info", dir.path("missing.keldoc")}, 1, "missing.keldoc"},
+      {{"info", dir.write("page.html", QStringLiteral("<html/>"))}, 2, "not a KelDoc document"},
       {{"thumbnail", doc, "-o", dir.path("t.pdf")}, 64, "not a PDF"},
   };
   for (const Case& c : cases) {
