@@ -60,7 +60,8 @@ void perUnit(benchmark::State& state) {
 void BM_WrappedBoxLayoutAndDraw(benchmark::State& state) {
   page().fill(Qt::white);
   QPainter painter(&page());
-  QPainterSurface surface(painter, kDpi);
+  const SystemColors colors;
+  QPainterSurface surface(painter, kDpi, colors);
   surface.setFont(boxFont());
   for (auto _ : state) {
     DrawWrappedText(mixedText(), surface, kBoxHeight, kBoxWidth, kDpi, 0, 0, "", "");

@@ -2,21 +2,21 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
-#include <cerrno>
 #include <functional>
 
 #include "base64.h"
 #include "error.h"
+#include "file_name.h"
 #include "jpeg_encoder.h"
+#include "output_file.h"
 
 namespace keldoc {
 namespace {
 
 constexpr qsizetype kSliceLength = 128;
 
-QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+QString shownPath(const QString& path) { return shownFileName(QDir::toNativeSeparators(path)); }
 
 // Puts a backslash before each of the given characters.
 QString backslashed(QStringView text, QStringView special) {
@@ -134,17 +134,32 @@ void emitFile(OutputKind kind, const QString& name, QStringView base64, const Li
     emitPhpScript(name, base64, sink);
 }
 
-// A control character would break the script's lines and headers and cannot stand in XML 1.0.
-void checkPictureName(const QString& name, const QString& outputPath) {
-  for (QChar c : name) {
-    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) continue;
-    throw Error(
-        QStringLiteral("Cannot save \"%1\": the picture name taken from the file name holds "
-                       "the control character U+%2, which the document cannot carry. "
-                       "Choose a file name without control characters.")
-            .arg(shownPath(outputPath),
-                 QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+// The character of name that a document cannot carry, or an empty string: a control character
+// would break the script's lines and headers, and XML 1.0 has no U+FFFE, U+FFFF or half of a
+// surrogate pair.
+QString unwritableCharacter(const QString& name) {
+  const auto codePoint = [](char16_t c) {
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
+  };
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) return QStringLiteral("the control character ") + codePoint(c);
+    if (c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
+      return QStringLiteral("the character ") + codePoint(c);
   }
+  return {};
+}
+
+void checkPictureName(const QString& name, const QString& outputPath) {
+  const QString character = unwritableCharacter(name);
+  if (character.isEmpty()) return;
+  throw Error(QStringLiteral("Cannot save \"%1\": the picture name taken from the file name holds "
+                             "%2, which the document cannot carry. Choose another file name.")
+                  .arg(shownPath(outputPath), character));
 }
 
 }  // namespace
@@ -167,7 +182,8 @@ QString withoutLastCharacters(QString text, qsizetype count) {
 }
 
 QString pictureNameForPath(const QString& outputPath, OutputKind kind) {
-  return withoutLastCharacters(QFileInfo(outputPath).fileName(), outputSuffix(kind).size());
+  return fileNameText(
+      withoutLastCharacters(QFileInfo(outputPath).fileName(), outputSuffix(kind).size()));
 }
 
 QStringList outputLines(OutputKind kind, const QString& name, const QString& base64) {
@@ -193,26 +209,12 @@ QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base
   return out;
 }
 
-void saveBytes(const QByteArray& bytes, const QString& path) {
-  QSaveFile file(path);
-  const auto fail = [&](const QString& what, const QString& cause) {
-    return Error(QStringLiteral("Cannot write \"%1\": %2 (%3)").arg(shownPath(path), what, cause));
-  };
-  if (!file.open(QIODevice::WriteOnly))
-    throw fail(QStringLiteral("the file cannot be created"), file.errorString());
-  if (file.write(bytes) != bytes.size())
-    throw fail(QStringLiteral("writing the content failed"), file.errorString());
-  errno = 0;
-  if (!file.commit()) {
-    // Qt reports some failed renames as "Unknown error"; the system's own cause is plainer.
-    const int cause = errno;
-    throw fail(QStringLiteral("the new content cannot take the place of the file"),
-               cause ? qt_error_string(cause) : file.errorString());
-  }
+void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath) {
+  writePicture(picture, quality, kind, outputPath, pictureNameForPath(outputPath, kind));
 }
 
-void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath) {
-  const QString name = pictureNameForPath(outputPath, kind);
+void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath,
+                  const QString& name) {
   checkPictureName(name, outputPath);
   QByteArray jpeg;
   try {
@@ -220,7 +222,7 @@ void writePicture(const QImage& picture, int quality, OutputKind kind, const QSt
   } catch (const Error& e) {
     throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shownPath(outputPath), e.message()));
   }
-  saveBytes(outputBytes(kind, name, encodeBase64(jpeg)), outputPath);
+  writeWholeFile(outputPath, outputBytes(kind, name, encodeBase64(jpeg)));
 }
 
 }  // namespace keldoc

@@ -21,7 +21,7 @@ QString outputSuffix(OutputKind kind);
 QString withoutLastCharacters(QString text, qsizetype count);
 
 // The output file's name without its folder, less as many characters as the
-// kind's suffix has.
+// kind's suffix has; bytes of the name that are not UTF-8 become U+FFFD.
 QString pictureNameForPath(const QString& outputPath, OutputKind kind);
 
 // The lines of the file of the kind; the jpeg element carries the base64 text
@@ -32,14 +32,13 @@ QStringList outputLines(OutputKind kind, const QString& name, const QString& bas
 // CR LF after every line, the last included.
 QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base64);
 
-// Replaces the file at path atomically: on failure an existing file stays as
-// it was. Throws keldoc::Error naming the file and the step that failed.
-void saveBytes(const QByteArray& bytes, const QString& path);
-
-// The whole save: picture name, JPEG at the quality, base64, lines, file.
-// Nothing is written when any step fails, and a picture name holding a
-// character below U+0020 or U+007F is refused: it would break the script's
-// lines and headers and cannot stand in an XML document.
+// The whole save: JPEG at the quality, base64, lines, file, written through OutputFile (so "-"
+// is standard output). Nothing is written when any step fails, and a picture name holding a
+// character below U+0020, U+007F, U+FFFE, U+FFFF or half of a surrogate pair is refused: such a
+// character would break the script's lines and headers or cannot stand in an XML document.
+void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath,
+                  const QString& pictureName);
+// The same, with the picture name taken from outputPath.
 void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath);
 
 }  // namespace keldoc

@@ -15,34 +15,54 @@
 #include <cstdlib>
 
 #include "document_loader.h"
+#include "drawing_context.h"
 #include "error.h"
 #include "font_substitutions.h"
 #include "kel_book.h"
+#include "object_drawing.h"
 #include "page_raster.h"
 #include "qpainter_surface.h"
 #include "recording_surface.h"
 #include "regional_settings.h"
+#include "surface_color.h"
 
 namespace {
 
 // Enough pages to reach documents whose pages differ, few enough to stay fast.
 constexpr int kPagesDrawn = 8;
 
-QTemporaryDir* workDir = nullptr;
-QString inputPath;
+// What the whole run shares: a fixed clock keeps each input's drawing the same from run to run.
+struct Fixture {
+  QTemporaryDir workDir;
+  QString inputPath = workDir.filePath(QStringLiteral("input.keldoc"));
+  keldoc::RegionalSettings regional = [] {
+    keldoc::RegionalSettings settings = keldoc::RegionalSettings::japanese();
+    settings.now = [] { return QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9, 7)); };
+    return settings;
+  }();
+  keldoc::SystemColors colors;
+};
+Fixture* fixture = nullptr;
 
-void drawPage(const keldoc::TKelBook& book, int index) {
-  keldoc::RecordingSurface recorded(600);
-  book.draw(index, recorded, 600, 600, 150, 0, 0);
+// Each way of drawing is one output with a context of its own, as in the programs.
+void drawPages(const keldoc::TKelBook& book) {
+  const int pages = std::min(book.count(), kPagesDrawn);
+  keldoc::DrawingContext recordedContext(book, fixture->regional, fixture->colors);
+  keldoc::DrawingContext screenContext(book, fixture->regional, fixture->colors);
+  keldoc::DrawingContext printerContext(book, fixture->regional, fixture->colors);
+  for (int index = 0; index < pages; ++index) {
+    keldoc::RecordingSurface recorded(600);
+    keldoc::DrawBookPage(index, recordedContext, recorded, 600, 600, 150, 0, 0);
 
-  keldoc::renderPage(book, index, 20, 20, 100, 20);
+    keldoc::renderPage(screenContext, index, 20, 20, 100, 20);
 
-  // The top-left corner of a 600 dpi printer page with 50-pixel margins.
-  QImage corner(64, 64, QImage::Format_RGB32);
-  corner.fill(Qt::white);
-  QPainter painter(&corner);
-  keldoc::QPainterSurface printer(painter, 600);
-  book.draw(index, printer, 600, 600, 100, 50, 50);
+    // The top-left corner of a 600 dpi printer page with 50-pixel margins.
+    QImage corner(64, 64, QImage::Format_RGB32);
+    corner.fill(Qt::white);
+    QPainter painter(&corner);
+    keldoc::QPainterSurface printer(painter, 600, fixture->colors);
+    keldoc::DrawBookPage(index, printerContext, printer, 600, 600, 100, 50, 50);
+  }
 }
 
 }  // namespace
@@ -54,18 +74,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char* argv[] = {name, nullptr};
   keldoc::installFontSubstitutions();
   new QGuiApplication(argc, argv);
-  // A fixed clock keeps each input's drawing the same from run to run.
-  keldoc::RegionalSettings settings = keldoc::RegionalSettings::japanese();
-  settings.now = [] { return QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9, 7)); };
-  keldoc::RegionalSettings::setCurrent(settings);
-  workDir = new QTemporaryDir();
-  if (!workDir->isValid()) std::abort();
-  inputPath = workDir->filePath(QStringLiteral("input.keldoc"));
+  fixture = new Fixture;
+  if (!fixture->workDir.isValid()) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  QFile file(inputPath);
+  QFile file(fixture->inputPath);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
   file.write(reinterpret_cast<const char*>(data), qint64(size));
   file.close();
@@ -73,12 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keldoc::ViewerState state;
   int pumps = 0;
   try {
-    keldoc::LoadDocument(inputPath, state, keldoc::RegionalSettings::current(), [&] { ++pumps; });
+    keldoc::LoadDocument(fixture->inputPath, state, fixture->regional, [&] { ++pumps; });
   } catch (const keldoc::Error&) {
     // A failed load keeps what it built; the viewer shows that book.
   }
   if (!state.CurrentBook) return 0;
-  const keldoc::TKelBook& book = *state.CurrentBook;
-  for (int i = 0; i < std::min(book.count(), kPagesDrawn); ++i) drawPage(book, i);
+  drawPages(*state.CurrentBook);
   return 0;
 }

@@ -150,7 +150,7 @@ QString toolHelp(const QList<ToolCommand>& commands) {
   QString text = QStringLiteral(
       "Usage: keldoc-tool COMMAND [OPTIONS] FILE...\n"
       "\n"
-      "The KelDoc documents' command line: describe, render, export and convert.\n"
+      "The KelDoc documents' command line: describe, render, export, convert and print.\n"
       "\n"
       "Commands:\n");
   for (const ToolCommand& command : commands)

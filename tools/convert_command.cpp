@@ -4,6 +4,9 @@
 #include "command_line.h"
 #include "document_writer.h"
 #include "error.h"
+#include "file_name.h"
+#include "output_name.h"
+#include "output_target.h"
 #include "picture_reader.h"
 #include "tool_command.h"
 
@@ -19,16 +22,20 @@ int runConvert(const CommandLine& commandLine) {
   const OutputKind kind =
       commandLine.isSet(QStringLiteral("php")) ? OutputKind::PhpScript : OutputKind::Document;
 
-  const bool intoDirectory =
-      pictures.size() > 1 || out.endsWith(QLatin1Char('/')) || QFileInfo(out).isDir();
-  if (intoDirectory && !QDir().mkpath(out))
-    throw Error(QStringLiteral("cannot create the directory %1").arg(out));
-  for (const QString& picture : pictures) {
-    const QString target =
-        intoDirectory
-            ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind))
-            : out;
-    writePicture(readPicture(picture), quality, kind, target);
+  const bool intoDirectory = pictures.size() > 1 || namesFolder(out);
+  QStringList targets;
+  for (const QString& picture : pictures)
+    targets << (intoDirectory
+                    ? QDir(out).filePath(QFileInfo(picture).completeBaseName() + outputSuffix(kind))
+                    : out);
+  refuseSharedOutputs(pictures, targets);
+  if (intoDirectory) makeFolder(out);
+  for (qsizetype i = 0; i < pictures.size(); ++i) {
+    // Standard output has no file name: the picture is named after its source.
+    const QString name = targets[i] == QLatin1String("-")
+                             ? fileNameText(QFileInfo(pictures[i]).completeBaseName())
+                             : pictureNameForPath(targets[i], kind);
+    writePicture(readPicture(pictures[i]), quality, kind, targets[i], name);
   }
   return kExitOk;
 }
@@ -42,7 +49,7 @@ ToolCommand convertCommand() {
       QStringLiteral("turn JPEG or BMP pictures into documents or PHP scripts"),
       QStringLiteral("With several pictures, OUT is a directory that receives NAME.keldoc (or\n"
                      "NAME.php) for each."),
-      {option::output(QStringLiteral("the document, or a directory")),
+      {option::output(QStringLiteral("the document, a directory, or - for standard output")),
        QCommandLineOption({QStringLiteral("q"), QStringLiteral("quality")},
                           QStringLiteral("JPEG quality, 0 to 100 (default 80)"),
                           QStringLiteral("Q")),

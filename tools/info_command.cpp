@@ -1,7 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdio>
 
 #include "command_line.h"
 #include "error.h"
@@ -84,7 +83,7 @@ QJsonArray describeObjects(const TKelPage& page) {
 }
 
 QByteArray describeDocument(const QString& path, const CommandLine& commandLine) {
-  const ViewerState state = loadReadOnly(path);
+  const ViewerState state = loadReadOnly(path, RegionalSettings::fromSystemLocale());
   const TKelBook& book = *state.CurrentBook;
 
   QJsonArray pictures;
@@ -130,16 +129,8 @@ int runInfo(const CommandLine& commandLine) {
                           QStringLiteral("%n.json"));
   output.checkDistinct(inputs);
   output.prepare();
-  for (const QString& input : inputs) {
-    const QByteArray json = describeDocument(input, commandLine);
-    if (output.isStandardOutput()) {
-      std::fputs(json.constData(), stdout);
-      continue;
-    }
-    writeOutput(output.path(input), [&](QIODevice& device) {
-      if (device.write(json) != json.size()) throw Error(device.errorString());
-    });
-  }
+  for (const QString& input : inputs)
+    writeWholeFile(output.path(input), describeDocument(input, commandLine));
   return kExitOk;
 }
 

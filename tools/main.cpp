@@ -8,7 +8,9 @@
 
 #include "command_line.h"
 #include "error.h"
+#include "file_name.h"
 #include "font_substitutions.h"
+#include "output_file.h"
 #include "tool_command.h"
 
 namespace {
@@ -17,7 +19,8 @@ void printText(FILE* stream, const QString& text) { std::fputs(qPrintable(text),
 
 QList<keldoc::ToolCommand> commands() {
   return {keldoc::infoCommand(),    keldoc::renderCommand(),    keldoc::pdfCommand(),
-          keldoc::convertCommand(), keldoc::thumbnailCommand(), keldoc::traceCommand()};
+          keldoc::convertCommand(), keldoc::thumbnailCommand(), keldoc::traceCommand(),
+          keldoc::printCommand()};
 }
 
 const keldoc::ToolCommand* findCommand(const QList<keldoc::ToolCommand>& commands,
@@ -69,8 +72,11 @@ int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keldoc::guardStandardStreams();
+  // Qt's own list turns bytes of file names that are not UTF-8 into U+FFFD.
+  QStringList args = keldoc::decodedArguments(argc, argv);
+  const QString name = args.isEmpty() ? QString() : args.takeFirst();
   const QList<keldoc::ToolCommand> all = commands();
-  const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const keldoc::ToolCommand* command = findCommand(all, name);
   std::optional<QTemporaryDir> runtimeDir;
   providePrivateRuntimeDir(runtimeDir);
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("keldoc-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
 
-  if (command != nullptr) return runCommand(*command, QCoreApplication::arguments().mid(2));
+  if (command != nullptr) return runCommand(*command, args);
   if (name.isEmpty()) {
     printText(stderr, QStringLiteral("keldoc-tool: no command given (see keldoc-tool --help)\n"));
     return keldoc::kExitUsage;

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "error.h"
+#include "output_target.h"
 #include "tool_command.h"
 
 namespace keldoc {
@@ -34,9 +35,7 @@ int digits(int n) { return int(QString::number(n).size()); }
 }  // namespace
 
 OutputName::OutputName(const QString& text, const QString& inDirectory)
-    : text_(text),
-      directory_(!isStandardOutput() &&
-                 (text.endsWith(QLatin1Char('/')) || QFileInfo(text).isDir())) {
+    : text_(text), directory_(!isStandardOutput() && namesFolder(text)) {
   // A directory's name is taken as written, percent signs and all.
   pattern_ = directory_ ? QDir(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")))
                               .filePath(inDirectory)
@@ -77,7 +76,6 @@ QString OutputName::path(const QString& input, int page, int pageCount) const {
 }
 
 PageFormat OutputName::pageFormat() const {
-  if (isStandardOutput()) return PageFormat::Png;
   static const QHash<QString, PageFormat> kFormats{
       {QStringLiteral("png"), PageFormat::Png},   {QStringLiteral("ppm"), PageFormat::Pnm},
       {QStringLiteral("pnm"), PageFormat::Pnm},   {QStringLiteral("jpg"), PageFormat::Jpeg},
@@ -85,6 +83,8 @@ PageFormat OutputName::pageFormat() const {
   };
   const QString extension = QFileInfo(pattern_).suffix().toLower();
   const auto format = kFormats.constFind(extension);
+  // A stream has a name of its own, such as /dev/stdout: PNG unless the name says otherwise.
+  if (format == kFormats.cend() && namesStream(text_)) return PageFormat::Png;
   if (format == kFormats.cend())
     throw UsageError{
         QStringLiteral("%1 has no known extension: name it .png, .ppm, .pnm, .jpg or .pdf")
@@ -93,21 +93,21 @@ PageFormat OutputName::pageFormat() const {
 }
 
 void OutputName::prepare() const {
-  if (directory_ && !QDir().mkpath(text_))
-    throw Error(QStringLiteral("cannot create the directory %1").arg(text_));
+  if (directory_) makeFolder(text_);
 }
 
 void OutputName::checkDistinct(const QStringList& inputs) const {
-  QHash<QString, QString> writers;
-  for (const QString& input : inputs) {
-    const QString out = path(input);
-    const auto earlier = writers.constFind(out);
-    if (earlier != writers.cend())
-      throw UsageError{QStringLiteral("%1 and %2 would both write %3%4")
-                           .arg(*earlier, input,
-                                isStandardOutput() ? QStringLiteral("to ") : QString(),
-                                isStandardOutput() ? QStringLiteral("standard output") : out)};
-    writers.insert(out, input);
+  QStringList outputs;
+  for (const QString& input : inputs) outputs << path(input);
+  refuseSharedOutputs(inputs, outputs);
+}
+
+void refuseSharedOutputs(const QStringList& inputs, const QStringList& outputs) {
+  // The clash is in the command line itself, whatever the files hold.
+  try {
+    requireDistinctOutputs(inputs, outputs);
+  } catch (const Error& e) {
+    throw UsageError{e.message()};
   }
 }
 

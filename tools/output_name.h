@@ -25,8 +25,8 @@ class OutputName {
   bool namesPages() const;
   // The output of `page` (1-based) of `input`, out of pageCount pages.
   QString path(const QString& input, int page = 1, int pageCount = 1) const;
-  // The format the extension asks for; PNG on standard output. Throws UsageError
-  // for an extension with no format.
+  // The format the extension asks for; PNG on a stream (standard output, a named pipe or a
+  // character device) whose name has none. Throws UsageError for an extension with no format.
   PageFormat pageFormat() const;
   // Creates the directory when the outputs go into one.
   void prepare() const;
@@ -38,5 +38,9 @@ class OutputName {
   QString pattern_;
   bool directory_;
 };
+
+// Throws UsageError, before anything is written, when two inputs would write the same output:
+// inputs[i] writes outputs[i].
+void refuseSharedOutputs(const QStringList& inputs, const QStringList& outputs);
 
 }  // namespace keldoc

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "jpeg_encoder.h"
+#include "output_file.h"
 #include "png_writer.h"
 
 namespace keldoc {
@@ -24,9 +25,7 @@ void writePpm(const QImage& page, QIODevice& device) {
     writeAll(device, reinterpret_cast<const char*>(rgb.constScanLine(y)), qint64(rgb.width()) * 3);
 }
 
-}  // namespace
-
-void writePagePicture(const QImage& page, PageFormat format, QIODevice& device) {
+void writePicture(const QImage& page, PageFormat format, QIODevice& device) {
   switch (format) {
     case PageFormat::Png:
       writePng(page, device);
@@ -43,6 +42,14 @@ void writePagePicture(const QImage& page, PageFormat format, QIODevice& device) 
       break;
   }
   throw Error(QStringLiteral("a PDF page is drawn, not written from pixels"));
+}
+
+}  // namespace
+
+void writePagePicture(const QImage& page, PageFormat format, const QString& target) {
+  OutputFile file(target);
+  writePicture(page, format, file);
+  file.commit();
 }
 
 }  // namespace keldoc

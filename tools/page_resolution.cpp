@@ -1,15 +1,9 @@
 #include "page_resolution.h"
 
 #include "command_line.h"
+#include "device_units.h"
 
 namespace keldoc {
-namespace {
-
-// The viewer on a 96 dpi screen: layout at 86 pixels per inch, fonts at 96.
-constexpr int kScreenDx = 86;
-constexpr int kScreenFontDpi = 96;
-
-}  // namespace
 
 QList<QCommandLineOption> resolutionOptions() {
   return {QCommandLineOption({QStringLiteral("r"), QStringLiteral("dpi")},
@@ -20,8 +14,10 @@ QList<QCommandLineOption> resolutionOptions() {
 
 PageResolution pageResolution(const CommandLine& commandLine) {
   const bool explicitDpi = commandLine.isSet(QStringLiteral("dpi"));
-  const int dpi = commandLine.integer(QStringLiteral("dpi"), kScreenDx, 1, 2400);
-  return {dpi, explicitDpi ? dpi : kScreenFontDpi,
+  // By default the viewer on a standard screen: pages at its drawing resolution, fonts at its own.
+  const int dpi =
+      commandLine.integer(QStringLiteral("dpi"), ScreenResolution(kStandardScreenDpi), 1, 2400);
+  return {dpi, explicitDpi ? dpi : kStandardScreenDpi,
           commandLine.integer(QStringLiteral("zoom"), 100, 1, 1000)};
 }
 

@@ -18,6 +18,7 @@ void runInParallel(int count, int workers, const std::function<void(int item, in
   int finished = 0;
   int running = workers;
   std::exception_ptr failure;
+  int failedItem = count;
 
   const auto run = [&](int worker) {
     for (int item; (item = next.fetch_add(1)) < count;) {
@@ -29,7 +30,12 @@ void runInParallel(int count, int workers, const std::function<void(int item, in
         next = count;
       }
       const std::lock_guard lock(mutex);
-      if (error && !failure) failure = error;
+      // Every item before a failed one has started, so the earliest failure does not depend
+      // on timing.
+      if (error && item < failedItem) {
+        failure = error;
+        failedItem = item;
+      }
       ++finished;
       changed.notify_one();
     }

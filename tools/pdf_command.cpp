@@ -1,10 +1,16 @@
+#include <QGuiApplication>
+
 #include "command_line.h"
+#include "drawing_context.h"
+#include "drawing_notices.h"
+#include "error.h"
+#include "file_name.h"
 #include "kel_book.h"
-#include "output_file.h"
 #include "output_name.h"
 #include "pdf_export.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
+#include "surface_color.h"
 #include "tool_command.h"
 
 namespace keldoc {
@@ -17,15 +23,20 @@ int runPdf(const CommandLine& commandLine) {
   const OutputName output(commandLine.value(QStringLiteral("output")), QStringLiteral("%n.pdf"));
   output.checkDistinct(inputs);
   output.prepare();
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const SystemColors colors(QGuiApplication::palette());
   for (const QString& input : inputs) {
-    const ViewerState state = loadReadOnly(input);
+    const ViewerState state = loadReadOnly(input, regional);
     const TKelBook& book = *state.CurrentBook;
-    if (book.count() == 0) throw Error(QStringLiteral("%1 has no pages to write").arg(input));
+    if (book.count() == 0)
+      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)));
     const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
-    ProgressBar progress(input, int(pages.size()));
-    writeOutput(output.path(input), [&](QIODevice& device) {
-      writePdf(book, state.title, pages, device, [&] { progress.step(); });
-    });
+    DrawingContext context(book, regional, colors);
+    {
+      ProgressBar progress(shownFileName(input), int(pages.size()));
+      writePdf(context, state.title, pages, output.path(input), [&] { progress.step(); });
+    }
+    warnAboutCutPages(input, context);
   }
   return kExitOk;
 }

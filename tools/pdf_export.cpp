@@ -3,8 +3,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "drawing_context.h"
 #include "error.h"
-#include "kel_book.h"
+#include "file_name.h"
+#include "object_drawing.h"
+#include "output_file.h"
 #include "paper_layout.h"
 #include "qpainter_surface.h"
 
@@ -17,22 +20,30 @@ constexpr int kPdfResolution = 1200;
 
 }  // namespace
 
-void writePdf(const TKelBook& book, const QString& title, const std::vector<int>& pages,
-              QIODevice& device, const std::function<void()>& pageDone) {
-  QPdfWriter writer(&device);
-  writer.setTitle(title);
-  writer.setCreator(QStringLiteral("keldoc-tool"));
-  writer.setResolution(kPdfResolution);
-  writer.setPageLayout(paperLayout(book));
-  QPainter painter(&writer);
-  if (!painter.isActive()) throw Error(QStringLiteral("the PDF could not be started"));
-  QPainterSurface surface(painter, kPdfResolution);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) writer.newPage();
-    book.draw(pages[i], surface, kPdfResolution, kPdfResolution, 100, 0, 0);
-    if (pageDone) pageDone();
+void writePdf(DrawingContext& context, const QString& title, const std::vector<int>& pages,
+              const QString& target, const std::function<void()>& pageDone) {
+  const auto failed = [&](const char* step) {
+    return Error(QStringLiteral("Cannot write \"%1\": the PDF could not be %2")
+                     .arg(shownFileName(target), QLatin1String(step)));
+  };
+  OutputFile file(target);
+  {
+    QPdfWriter writer(&file);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("keldoc-tool"));
+    writer.setResolution(kPdfResolution);
+    writer.setPageLayout(paperLayout(context.book()));
+    QPainter painter(&writer);
+    if (!painter.isActive()) throw failed("started");
+    QPainterSurface surface(painter, kPdfResolution, context.systemColors());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) writer.newPage();
+      DrawBookPage(pages[i], context, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
+      if (pageDone) pageDone();
+    }
+    if (!painter.end()) throw failed("finished");
   }
-  if (!painter.end()) throw Error(QStringLiteral("the PDF could not be finished"));
+  file.commit();
 }
 
 }  // namespace keldoc

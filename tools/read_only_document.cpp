@@ -1,16 +1,16 @@
 #include "read_only_document.h"
 
+#include "file_name.h"
 #include "tool_command.h"
 
 namespace keldoc {
 
-ViewerState loadReadOnly(const QString& path) {
+ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional) {
   ViewerState state;
-  if (LoadDocument(path, state, RegionalSettings::current(), {}, DeleteRequest::Ignore) !=
-      LoadOutcome::Loaded)
+  if (LoadDocument(path, state, regional, {}, DeleteRequest::Ignore) != LoadOutcome::Loaded)
     throw NotKeldocError(
         QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
-            .arg(path));
+            .arg(shownFileName(path)));
   return state;
 }
 

@@ -9,6 +9,6 @@ namespace keldoc {
 // Loads a document for reading: a delete request in it is never honoured.
 // Throws NotKeldocError when the root is not keldoc, keldoc::Error when the
 // file cannot be read or loaded.
-ViewerState loadReadOnly(const QString& path);
+ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional);
 
 }  // namespace keldoc

@@ -1,9 +1,13 @@
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <deque>
 
 #include "command_line.h"
+#include "drawing_context.h"
+#include "drawing_notices.h"
+#include "file_name.h"
 #include "kel_book.h"
-#include "output_file.h"
 #include "output_name.h"
 #include "page_picture.h"
 #include "page_raster.h"
@@ -12,21 +16,21 @@
 #include "pdf_export.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
+#include "surface_color.h"
 #include "tool_command.h"
 
 namespace keldoc {
 namespace {
 
-void writePage(const ViewerState& state, int index, const PageResolution& resolution,
-               PageFormat format, const QString& path) {
-  const TKelBook& book = *state.CurrentBook;
+void writePage(DrawingContext& context, const QString& title, int index,
+               const PageResolution& resolution, PageFormat format, const QString& path) {
   if (format == PageFormat::Pdf) {
-    writeOutput(path, [&](QIODevice& device) { writePdf(book, state.title, {index}, device); });
+    writePdf(context, title, {index}, path);
     return;
   }
-  const QImage page =
-      renderPage(book, index, resolution.dpi, resolution.dpi, resolution.zoom, resolution.fontDpi);
-  writeOutput(path, [&](QIODevice& device) { writePagePicture(page, format, device); });
+  writePagePicture(renderPage(context, index, resolution.dpi, resolution.dpi, resolution.zoom,
+                              resolution.fontDpi),
+                   format, path);
 }
 
 int runRender(const CommandLine& commandLine) {
@@ -42,31 +46,38 @@ int runRender(const CommandLine& commandLine) {
   output.checkDistinct(inputs);
   output.prepare();
 
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const SystemColors colors(QGuiApplication::palette());
   for (const QString& input : inputs) {
-    std::vector<ViewerState> books;
-    books.push_back(loadReadOnly(input));
-    const int count = books.front().CurrentBook->count();
-    // One file takes the start page; a name for every page takes them all.
+    const ViewerState state = loadReadOnly(input, regional);
+    const TKelBook& book = *state.CurrentBook;
+    const int count = book.count();
+    // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
+    // every page takes them all.
+    const int start = state.nowpage >= 1 && state.nowpage <= count ? state.nowpage - 1 : -1;
     const std::vector<int> pages =
-        commandLine.pages(count, output.namesPages() ? everyPage(count)
-                                                     : std::vector<int>{books.front().nowpage - 1});
+        commandLine.pages(count, output.namesPages() ? everyPage(count) : std::vector<int>{start});
     if (pages.size() > 1 && !output.namesPages())
       throw UsageError{QStringLiteral("%1 pages would all be written to %2: put %d in the name or "
                                       "give a directory")
                            .arg(pages.size())
-                           .arg(output.path(input))};
-    // Drawing marks a book's frames as it goes (the page they stand on, the chain
-    // being drawn), so each thread draws a copy of its own.
-    const int workers = std::min(jobs, int(pages.size()));
-    while (int(books.size()) < workers) books.push_back(loadReadOnly(input));
-    ProgressBar progress(input, int(pages.size()));
-    runInParallel(
-        int(pages.size()), workers,
-        [&](int i, int worker) {
-          writePage(books[worker], pages[i], resolution, format,
-                    output.path(input, pages[i] + 1, count));
-        },
-        [&] { progress.step(); });
+                           .arg(shownFileName(output.path(input)))};
+    // The book does not change while it is drawn, so the threads share it; each draws through
+    // a context of its own, which holds what one drawing thread keeps.
+    const int workers = std::max(1, std::min(jobs, int(pages.size())));
+    std::deque<DrawingContext> contexts;
+    for (int worker = 0; worker < workers; ++worker) contexts.emplace_back(book, regional, colors);
+    {
+      ProgressBar progress(shownFileName(input), int(pages.size()));
+      runInParallel(
+          int(pages.size()), workers,
+          [&](int i, int worker) {
+            writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
+                      output.path(input, pages[size_t(i)] + 1, count));
+          },
+          [&] { progress.step(); });
+    }
+    for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
   }
   return kExitOk;
 }

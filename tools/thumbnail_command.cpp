@@ -1,14 +1,17 @@
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
-#include <cmath>
 
 #include "command_line.h"
+#include "device_units.h"
+#include "drawing_context.h"
+#include "drawing_notices.h"
 #include "kel_book.h"
-#include "output_file.h"
 #include "output_name.h"
 #include "page_picture.h"
 #include "page_raster.h"
 #include "read_only_document.h"
+#include "surface_color.h"
 #include "tool_command.h"
 
 namespace keldoc {
@@ -17,16 +20,22 @@ namespace {
 constexpr int kDefaultSize = 256;
 constexpr int kMaxSize = 4096;
 
-// The start page, its longer side exactly `size` pixels.
+// The start page (the first when the book lacks it), its longer side exactly `size` pixels.
+// Pages a limit cut short are named on stderr.
 QImage thumbnail(const QString& input, int size) {
-  const ViewerState state = loadReadOnly(input);
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const ViewerState state = loadReadOnly(input, regional);
   const TKelBook& book = *state.CurrentBook;
   const int index = state.nowpage >= 1 && state.nowpage <= book.count() ? state.nowpage - 1 : 0;
   // Render near the wanted size, then scale the longer side to exactly SIZE.
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
-  const int dpi = std::max(1, int(std::ceil(size * 25.4 / longerMm)));
-  return renderPage(book, index, dpi, dpi, 100, dpi)
-      .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const int dpi = ResolutionForPixels(size, longerMm);
+  const SystemColors colors(QGuiApplication::palette());
+  DrawingContext context(book, regional, colors);
+  const QImage page = renderPage(context, index, dpi, dpi, 100, dpi)
+                          .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  warnAboutCutPages(input, context);
+  return page;
 }
 
 int parseSize(const QString& text) {
@@ -44,9 +53,7 @@ int runThumbnail(const CommandLine& commandLine) {
   if (!commandLine.isSet(QStringLiteral("output"))) {
     const QStringList& args = commandLine.positional();
     if (args.size() != 3) throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
-    const QImage picture = thumbnail(args[0], parseSize(args[2]));
-    writeOutput(args[1],
-                [&](QIODevice& device) { writePagePicture(picture, PageFormat::Png, device); });
+    writePagePicture(thumbnail(args[0], parseSize(args[2])), PageFormat::Png, args[1]);
     return kExitOk;
   }
   const QStringList& inputs = commandLine.inputs("document");
@@ -57,11 +64,8 @@ int runThumbnail(const CommandLine& commandLine) {
     throw UsageError{QStringLiteral("a thumbnail is a picture, not a PDF")};
   output.checkDistinct(inputs);
   output.prepare();
-  for (const QString& input : inputs) {
-    const QImage picture = thumbnail(input, size);
-    writeOutput(output.path(input),
-                [&](QIODevice& device) { writePagePicture(picture, format, device); });
-  }
+  for (const QString& input : inputs)
+    writePagePicture(thumbnail(input, size), format, output.path(input));
   return kExitOk;
 }
 

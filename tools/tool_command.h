@@ -48,5 +48,6 @@ ToolCommand pdfCommand();
 ToolCommand convertCommand();
 ToolCommand thumbnailCommand();
 ToolCommand traceCommand();
+ToolCommand printCommand();
 
 }  // namespace keldoc

@@ -1,11 +1,16 @@
-#include <cstdio>
+#include <QGuiApplication>
 
 #include "command_line.h"
+#include "drawing_context.h"
+#include "drawing_notices.h"
 #include "kel_book.h"
+#include "object_drawing.h"
+#include "output_file.h"
 #include "page_resolution.h"
 #include "qt_text_measurer.h"
 #include "read_only_document.h"
 #include "recording_surface.h"
+#include "surface_color.h"
 #include "tool_command.h"
 
 namespace keldoc {
@@ -27,15 +32,21 @@ int runTrace(const CommandLine& commandLine) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
   const PageResolution resolution = pageResolution(commandLine);
-  const ViewerState state = loadReadOnly(inputs.front());
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const ViewerState state = loadReadOnly(inputs.front(), regional);
   const TKelBook& book = *state.CurrentBook;
+  const SystemColors colors(QGuiApplication::palette());
+  DrawingContext context(book, regional, colors);
   TraceSurface surface(resolution.fontDpi);
+  OutputFile out(QStringLiteral("-"));
   for (const int index : commandLine.pages(book.count(), everyPage(book.count()))) {
     surface.clear();
-    book.draw(index, surface, resolution.dpi, resolution.dpi, resolution.zoom, 0, 0);
-    std::printf("page %d\n", index + 1);
-    for (const QString& call : surface.calls()) std::printf("%s\n", qPrintable(call));
+    DrawBookPage(index, context, surface, resolution.dpi, resolution.dpi, resolution.zoom, 0, 0);
+    out.write(QStringLiteral("page %1\n").arg(index + 1).toUtf8());
+    for (const QString& call : surface.calls()) out.write((call + QLatin1Char('\n')).toUtf8());
   }
+  out.commit();
+  warnAboutCutPages(inputs.front(), context);
   return kExitOk;
 }
 

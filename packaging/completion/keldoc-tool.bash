@@ -24,7 +24,8 @@ _keldoc_tool() {
       _filedir
       return
       ;;
-    -p | --pages | --page | -r | --dpi | --zoom | -s | --size | -q | --quality | -j | --jobs)
+    -p | --pages | --page | -r | --dpi | --zoom | -s | --size | -q | --quality | -j | --jobs | \
+      -P | --copies)
       return
       ;;
   esac

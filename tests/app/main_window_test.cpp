@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -68,6 +69,20 @@ TEST_F(MainWindow, CaptionShowsTheTitleAsWritten) {
   startWindow({writeFile("a.keldoc", documentXml(1, "title=\"Plan [*] &amp; [*][*]\""))});
   window->show();
   EXPECT_EQ(window->windowHandle()->title(), "Plan [*] & [*][*]");
+}
+
+TEST_F(MainWindow, StatusBarNamesAPageThatALimitCutShort) {
+  QByteArray frames;
+  for (int i = 0; i < 100; ++i)
+    frames += QStringLiteral("<frame name=\"f%1\"><drawframe name=\"f%2\"/></frame>")
+                  .arg(i)
+                  .arg(i + 1)
+                  .toUtf8();
+  startWindow({writeFile("deep.keldoc",
+                         "<keldoc>" + frames + "<page><drawframe name=\"f0\"/></page></keldoc>")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
+  EXPECT_EQ(window->statusBar()->currentMessage(),
+            "page 1 was drawn in part: its frames nest more than 64 deep");
 }
 
 TEST_F(MainWindow, MalformedDocumentOnTheCommandLineLeavesAnEmptyWindow) {

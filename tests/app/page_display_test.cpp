@@ -149,10 +149,10 @@ TEST_F(PageDisplayTest, EmptyPageEditIsReportedByButtonsAndZoom) {
 }
 
 TEST_F(PageDisplayTest, StartPageOutsideTheBookShowsABlankSheet) {
-  for (const char* start : {"0", "7"}) {
+  for (const char* start : {"0", "7", "-2147483648"}) {
     SCOPED_TRACE(start);
     show(3, QByteArray("page=\"") + start + "\"");
-    EXPECT_EQ(pageText(), start);
+    EXPECT_EQ(pageText(), QString::fromLatin1(start).left(5));
     EXPECT_EQ(sheetSize(), QSize(711, 1006));
     EXPECT_TRUE(sheetIsBlank());
   }

@@ -91,6 +91,137 @@ TEST_F(PrintCommand, DialogKeepsTheUsersRangeKindAndCollation) {
   EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 newpage p3 newpage p4 end");
 }
 
+// The sheets of a job, one page number each, as the printer logs them.
+QString sheets(const QString& pages) {
+  QStringList words;
+  for (const QString& page : pages.split(u' ')) words << "p" + page;
+  return "begin:KelDoc " + words.join(" newpage ") + " end";
+}
+
+// Page lists, page sets, order and copies in any combination: each chosen
+// page is printed by the loop, and only by it.
+TEST_F(PrintCommand, EveryPageChoiceIsHonouredByTheLoop) {
+  struct Case {
+    const char* pageList;  // nullptr: all pages
+    TNkPrintDialog::TPageSet set;
+    bool reverse;
+    int copies;
+    bool collate;
+    const char* pages;
+  };
+  const auto odd = TNkPrintDialog::psOddPages;
+  const auto even = TNkPrintDialog::psEvenPages;
+  const auto all = TNkPrintDialog::psAllPages;
+  const Case cases[] = {
+      {"1,3-4", all, false, 2, false, "1 1 3 3 4 4"},
+      {"2,4", all, false, 1, true, "2 4"},
+      {nullptr, odd, false, 2, true, "1 3 5 1 3 5"},
+      // Odd and even count the document's page numbers, within the range.
+      {"2-4", odd, false, 1, true, "3"},
+      {"2-5", even, false, 1, true, "2 4"},
+      {nullptr, all, true, 1, true, "5 4 3 2 1"},
+      {"1-4", even, true, 2, true, "4 2 4 2"},
+      {"5-3,1", all, false, 1, true, "5 4 3 1"},
+  };
+  open(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    answerPrint = [&](TNkPrintDialog& dialog) {
+      dialog.PrintRange = c.pageList ? TNkPrintDialog::prPageNums : TNkPrintDialog::prAllPages;
+      dialog.PageList = c.pageList;
+      dialog.PageSet = c.set;
+      dialog.Reverse = c.reverse;
+      dialog.Copies = c.copies;
+      dialog.Collate = c.collate;
+    };
+    print();
+    EXPECT_EQ(printer.job(), sheets(c.pages));
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
+TEST_F(PrintCommand, PageChoicesLeavingNothingToPrintSayWhy) {
+  struct Case {
+    const char* pageList;
+    TNkPrintDialog::TPageSet set;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2,4", TNkPrintDialog::psOddPages, "include no odd page"},
+      {"3", TNkPrintDialog::psEvenPages, "include no even page"},
+      {"2,9", TNkPrintDialog::psAllPages, "page 9 is not in the document"},
+  };
+  open(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    errors.clear();
+    printer.log.clear();
+    answerPrint = [&](TNkPrintDialog& dialog) {
+      dialog.PrintRange = TNkPrintDialog::prPageNums;
+      dialog.PageList = c.pageList;
+      dialog.PageSet = c.set;
+    };
+    print();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(c.message)) << errors[0].toStdString();
+    EXPECT_EQ(printer.job(), "");
+    EXPECT_TRUE(enabled("A_Print"));
+  }
+}
+
+// Qt's dialog puts the printer's default paper back: after it the document's
+// paper and orientation are set again, except what the user chose there.
+TEST_F(PrintCommand, DocumentPaperIsSetAgainAfterTheDialogUnlessChosen) {
+  struct Case {
+    QList<int> papers;
+    bool paperChosen;
+    bool orientationChosen;
+    QStringList afterDialog;
+  };
+  const Case cases[] = {
+      {{8, 9}, false, false, {"paper:8", "landscape", "apply"}},
+      {{8, 9}, true, false, {"landscape", "apply"}},
+      {{8, 9}, false, true, {"paper:8", "apply"}},
+      {{8, 9}, true, true, {}},
+      // A printer without the document's paper keeps its own.
+      {{9}, false, false, {"landscape", "apply"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.paperChosen << c.orientationChosen);
+    printer.papers = c.papers;
+    open(1, "papersize=\"8\" orientation=\"2\"");
+    answerPrint = [&](TNkPrintDialog& dialog) {
+      dialog.PaperChosen = c.paperChosen;
+      dialog.OrientationChosen = c.orientationChosen;
+    };
+    printer.log.clear();
+    print();
+    const QStringList afterDialog = printer.log.mid(logAtDialog.size());
+    EXPECT_EQ(afterDialog.mid(0, afterDialog.indexOf("begin:KelDoc")), c.afterDialog);
+    EXPECT_EQ(printer.job(), "begin:KelDoc p1 end");
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
+// Qt draws a bar whose range is 0 to 0 as an endless busy animation.
+TEST_F(PrintCommand, OneSheetJobLeavesTheBarFull) {
+  struct Case {
+    int pages;
+    TNkPrintDialog::TPrintRange range;
+  };
+  for (const Case& c :
+       {Case{1, TNkPrintDialog::prAllPages}, Case{3, TNkPrintDialog::prSelection}}) {
+    SCOPED_TRACE(c.pages);
+    open(c.pages);
+    pageEdit()->setText("1");
+    answerPrint = [&](TNkPrintDialog& dialog) { dialog.PrintRange = c.range; };
+    print();
+    EXPECT_EQ(printer.job(), "begin:KelDoc p1 end");
+    EXPECT_LT(progressBar()->minimum(), progressBar()->maximum());
+    EXPECT_EQ(progressBar()->value(), progressBar()->maximum());
+  }
+}
+
 TEST_F(PrintCommand, SelectionPrintsThePageInTheEditAndRedrawsIt) {
   open(5);
   pageEdit()->setText("4");
@@ -155,7 +286,14 @@ TEST_F(PrintCommand, PrinterValuesReachEveryObject) {
   printer.dpi = QPoint(600, 600);
   printer.offset = QPoint(100, 120);
   print();
-  EXPECT_EQ(parameters, QStringList(2, "dx 600 dy 600 zoom 100 mmt 120 mml 100"));
+  // The probe 25.4 mm from the edges: an inch at 600 dpi, rounded up and one pixel on, less
+  // the offsets; its 10 points at 600 dpi and zoom 100 are 83 pixels.
+  for (const auto& sheet : printer.sheets) {
+    EXPECT_TRUE(
+        sheet->calls().contains("font ＭＳ Ｐゴシック height=-83 color=000000 escapement=0"));
+    EXPECT_EQ(sheet->calls().filter("drawtext").value(0).section(u' ', 2, 2),
+              "rect=(501,481,500,480)");
+  }
   // The square 20 mm from the sheet's edges and 50 mm wide: 472 and 1181
   // pixels at 600 dpi, less the offsets.
   EXPECT_TRUE(printer.sheets[0]->calls().contains("rectangle 372,352,1553,1533"))

@@ -1,13 +1,20 @@
 // Prints a document with the viewer window's print command on a named print
-// queue: Qt's print dialog comes up and is answered as a user would, choosing
-// the queue and a number of collated copies. Exits with 1 when the command
-// reported an error or the dialog could not be answered.
+// queue: Qt's print dialog comes up and is answered through its own controls
+// as a user would. Answers after the document, as name=value:
+//   copies=N  collate=0|1  pages=LIST (the page list)  set=odd|even
+//   reverse=1  paper=NAME (picked in the printer's properties)
+// Exits with 1 when the command reported an error or the dialog could not be
+// answered.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
@@ -19,49 +26,105 @@
 #include "kel_doc_main.h"
 #include "system_printer.h"
 
+namespace {
+
+bool failed = false;
+
+void fail(const QString& message) {
+  std::fprintf(stderr, "%s\n", qPrintable(message));
+  failed = true;
+}
+
+template <typename Control>
+Control* control(QWidget& dialog, const char* name) {
+  auto* found = dialog.findChild<Control*>(QString::fromLatin1(name));
+  if (!found) fail(QStringLiteral("the print dialog has no control %1").arg(name));
+  return found;
+}
+
+// Picks a paper in the printer's properties dialog, a second modal dialog.
+void choosePaper(QDialog& dialog, const QString& paper) {
+  QTimer::singleShot(0, &dialog, [&dialog, paper] {
+    auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* papers = properties ? control<QComboBox>(*properties, "pageSizeCombo") : nullptr;
+    if (!papers || papers->findText(paper) < 0) {
+      fail(QStringLiteral("the printer's properties offer no paper %1").arg(paper));
+      if (properties) properties->reject();
+      return;
+    }
+    papers->setCurrentIndex(papers->findText(paper));
+    properties->accept();
+  });
+  if (auto* button = control<QPushButton>(dialog, "properties")) button->click();
+}
+
+void answer(QPrintDialog& dialog, const QString& queue, const QStringList& answers) {
+  auto* printers = control<QComboBox>(dialog, "printers");
+  if (!printers || printers->findText(queue) < 0) {
+    fail(QStringLiteral("the print dialog offers no printer %1").arg(queue));
+    return;
+  }
+  printers->setCurrentIndex(printers->findText(queue));
+  for (const QString& item : answers) {
+    const QString name = item.section(u'=', 0, 0);
+    const QString value = item.section(u'=', 1);
+    if (name == u"copies") {
+      if (auto* copies = control<QSpinBox>(dialog, "copies")) copies->setValue(value.toInt());
+    } else if (name == u"collate") {
+      if (auto* collate = control<QCheckBox>(dialog, "collate")) collate->setChecked(value == u"1");
+    } else if (name == u"reverse") {
+      if (auto* reverse = control<QCheckBox>(dialog, "reverse")) reverse->setChecked(value == u"1");
+    } else if (name == u"pages") {
+      auto* list = control<QRadioButton>(dialog, "pagesRadioButton");
+      auto* edit = control<QLineEdit>(dialog, "pagesLineEdit");
+      if (list && edit) {
+        list->setChecked(true);
+        edit->setText(value);
+      }
+    } else if (name == u"set") {
+      // The dialog lists all, odd and even pages in this order.
+      if (auto* set = control<QComboBox>(dialog, "pageSetCombo"))
+        set->setCurrentIndex(value == u"odd" ? 1 : 2);
+    } else if (name == u"paper") {
+      choosePaper(dialog, value);
+    } else {
+      fail(QStringLiteral("unknown answer %1").arg(item));
+    }
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   keldoc::KelApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() != 4) {
-    std::fprintf(stderr, "usage: print_cups_driver QUEUE DOCUMENT COPIES\n");
+  if (arguments.size() < 3) {
+    std::fprintf(stderr, "usage: print_cups_driver QUEUE DOCUMENT [NAME=VALUE...]\n");
     return 2;
   }
   const QString queue = arguments[1];
-  const int copies = arguments[3].toInt();
   keldoc::installFontSubstitutions();
-  bool failed = false;
-  keldoc::setErrorBox([&](const QString& message) {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    failed = true;
-  });
+  keldoc::setErrorBox([](const QString& message) { fail(message); });
 
   // Answers Qt's print dialog through its own controls once it is up.
-  QTimer answer;
-  answer.setInterval(20);
-  QObject::connect(&answer, &QTimer::timeout, [&] {
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    answer.stop();
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    auto* copyCount = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
-    auto* collate = dialog->findChild<QCheckBox*>(QStringLiteral("collate"));
-    if (!printers || !copyCount || !collate || printers->findText(queue) < 0) {
-      std::fprintf(stderr, "the print dialog offers no printer %s or no copies\n",
-                   qPrintable(queue));
-      failed = true;
+    poll.stop();
+    answer(*dialog, queue, arguments.mid(3));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (failed || !buttons)
       dialog->reject();
-      return;
-    }
-    printers->setCurrentIndex(printers->findText(queue));
-    copyCount->setValue(copies);
-    collate->setChecked(true);
-    dialog->accept();
+    else  // the Print button checks the fields first, as for a user
+      buttons->button(QDialogButtonBox::Ok)->click();
   });
 
   auto printer = std::make_shared<keldoc::SystemPrinter>();
   keldoc::PrintServices printing{[printer]() -> keldoc::TNkPrinter& { return *printer; },
                                  [&](QWidget* parent, keldoc::TNkPrintDialog& dialog) {
-                                   answer.start();
+                                   poll.start();
                                    return keldoc::executePrintDialog(parent, *printer, dialog);
                                  },
                                  [](QWidget*) { return false; }};

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Prints a three-page document, two collated copies, through a cups-pdf queue
-# with the viewer's print command, and checks the six sheets the queue wrote.
-# Then checks that a queue refusing jobs is reported. Starts cupsd when none
-# runs and stops the one it started. Exit 77 (skip) only when cupsd cannot be
-# started at all.
+# Prints through a cups-pdf queue whose PPD offers A3, A4, A5, B4 and B5 (JIS)
+# and checks every sheet the queue wrote: its paper, and which page's square
+# it carries, where that page put it. Each case goes through the viewer's
+# print command with Qt's print dialog answered as a user would, or through
+# keldoc-tool print. Then a queue refusing jobs must be reported by both.
+# Starts cupsd when none runs and stops the one it started. Exit 77 (skip)
+# only when cupsd cannot be started at all.
 #
-# Usage: print_cups_test.sh PATH/TO/print_cups_driver
+# Usage: print_cups_test.sh PATH/TO/print_cups_driver PATH/TO/keldoc-tool
 # Single-quoted ${...} below is meant literally, or for eval.
 # shellcheck disable=SC2016
 set -euo pipefail
 
 driver=$1
-queue=KelDocTest
-ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+tool=$2
+# Two queues, fed at the same time, as CUPS runs one job at a time on each.
+queues=(KelDocTest KelDocTest2)
 work=$(mktemp -d)
 cupsd_pid=""
 queue_added=""
-output=""
+outputs=()
 
 fail() {
   echo "FAIL: $*" >&2
@@ -25,8 +28,10 @@ fail() {
 
 cleanup() {
   set +e
-  [ -n "$queue_added" ] && lpadmin -x "$queue" 2>/dev/null
-  [ -n "$output" ] && rm -f "$output"
+  if [ -n "$queue_added" ]; then
+    for queue in "${queues[@]}"; do lpadmin -x "$queue" 2>/dev/null; done
+  fi
+  [ "${#outputs[@]}" -gt 0 ] && rm -f "${outputs[@]}"
   if [ -n "$cupsd_pid" ]; then
     kill "$cupsd_pid" 2>/dev/null
     wait "$cupsd_pid" 2>/dev/null
@@ -41,7 +46,7 @@ wait_for() {
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.2
+    sleep 0.1
   done
 }
 
@@ -58,11 +63,20 @@ if ! scheduler_running; then
   fi
 fi
 
+# The cups-pdf PPD cut down to five papers, A4 its default.
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 [ -r "$ppd" ] || fail "$ppd is missing: install printer-driver-cups-pdf"
-lpadmin -x "$queue" 2>/dev/null || true  # left by an interrupted run
+awk '/^\*(PageSize|PageRegion|ImageableArea|PaperDimension) / {
+       name = $2; sub(/\/.*/, "", name)
+       if (name !~ /^(A3|A4|A5|JISB4|JISB5)$/) next
+     }
+     { print }' "$ppd" >"$work/five-papers.ppd"
 queue_added=yes
-lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>"$work/lpadmin.err" ||
-  fail "lpadmin could not add the queue: $(cat "$work/lpadmin.err")"
+for queue in "${queues[@]}"; do
+  lpadmin -x "$queue" 2>/dev/null || true  # left by an interrupted run
+  lpadmin -p "$queue" -v cups-pdf:/ -E -P "$work/five-papers.ppd" 2>"$work/lpadmin.err" ||
+    fail "lpadmin could not add $queue: $(cat "$work/lpadmin.err")"
+done
 
 # cups-pdf writes into its Out folder, ${HOME} and ${USER} being the job
 # user's, or into its anonymous folder for users it does not know. The single
@@ -74,67 +88,146 @@ out=${out//'${USER}'/$(id -un)}
 anonymous=$(sed -n 's/^AnonDirName[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
 anonymous=${anonymous:-/var/spool/cups-pdf/ANONYMOUS}
 
-# Page n holds one square, 40 mm wide, whose centre is 40 mm from the left and
-# 40 + 80 (n - 1) mm from the top.
-document=$work/three.keldoc
-{
-  echo '<?xml version="1.0" encoding="UTF-8"?>'
-  echo '<keldoc papersize="9" orientation="1" title="Not the job title">'
-  for top in 20 100 180; do
-    echo "  <page><rect x=\"20\" y=\"$top\" width=\"40\" height=\"40\" fill=\"black\"/></page>"
-  done
-  echo '</keldoc>'
-} >"$document"
+# Portrait sheets in points, as the papers' standards give them; a PPD may
+# round them by up to 3 points.
+declare -A sheet=([A3]="842 1191" [A4]="595 842" [A5]="420 595" [JISB4]="729 1032"
+                  [JISB5]="516 729")
 
-jobs_on_queue() { lpstat -W all -o "$queue" 2>/dev/null | awk '{print $1}' | sort; }
-jobs_before=$(jobs_on_queue)
-touch "$work/marker"
-sleep 1  # file times on some file systems count whole seconds
-"$driver" "$queue" "$document" 2 || fail "the print command reported an error"
-
-new_jobs=$(comm -13 <(echo "$jobs_before") <(jobs_on_queue))
-[ "$(echo "$new_jobs" | grep -c .)" = 1 ] || fail "expected one job, the queue got: '$new_jobs'"
-job=$new_jobs
-queued() { lpstat -o "$queue" 2>/dev/null | grep -q "^$job "; }
-wait_for 40 eval '! queued' || fail "$job did not leave the queue within 40 s"
-lpstat -W completed -o "$queue" | grep -q "^$job " || fail "$job ended without completing"
-
-found() { find "$out" "$anonymous" -maxdepth 1 -name '*.pdf' -newer "$work/marker" 2>/dev/null; }
-wait_for 10 eval '[ -n "$(found)" ]' || fail "no PDF from $job in $out or $anonymous"
-[ "$(found | wc -l)" = 1 ] || fail "more than one new PDF: $(found)"
-output=$(found)
-
-info=$(pdfinfo "$output")
-pages=$(sed -n 's/^Pages:[[:space:]]*//p' <<<"$info")
-[ "$pages" = 6 ] || fail "expected 6 sheets, got $pages:"$'\n'"$info"
-grep -Eq '^Page size:[[:space:]]+59[5-6](\.[0-9]+)? x 84[1-2](\.[0-9]+)? pts' <<<"$info" ||
-  fail "the sheets are not A4:"$'\n'"$info"
-
-# Grey level of one pixel at a millimetre position: 25.4 dpi is a pixel per mm.
-grey() {
-  pdftoppm -f "$1" -l "$1" -r 25.4 -x "$2" -y "$3" -W 1 -H 1 -gray -singlefile "$output" \
-    "$work/pixel"
-  tail -c 1 "$work/pixel.pgm" | od -An -tu1 | tr -d ' '
+# document NAME PAPER-NUMBER ORIENTATION PAGES: writes $work/NAME.keldoc, a
+# document whose page n holds one 10 mm square at 20 + 20 (n - 1) mm from the
+# left and 20 mm from the top.
+document() {
+  local n
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo "<keldoc papersize=\"$2\" orientation=\"$3\" title=\"Not the job title\">"
+    for ((n = 0; n < $4; n++)); do
+      echo "  <page><rect x=\"$((20 + 20 * n))\" y=\"20\" width=\"10\" height=\"10\" fill=\"black\"/></page>"
+    done
+    echo '</keldoc>'
+  } >"$work/$1.keldoc"
 }
-# Collated copies: pages 1 2 3 1 2 3, each square where its page put it.
-for sheet in 1 2 3 4 5 6; do
-  page=$(((sheet - 1) % 3 + 1))
-  for square in 1 2 3; do
-    level=$(grey "$sheet" 40 $((40 + 80 * (square - 1))))
-    if [ "$square" = "$page" ]; then
-      [ "$level" -lt 64 ] || fail "sheet $sheet: page $page's square is missing (grey $level)"
-    else
-      [ "$level" -gt 192 ] || fail "sheet $sheet shows page $square's square, expected page $page"
-    fi
-  done
-done
-echo "cups-pdf wrote 6 sheets, pages 1 2 3 1 2 3, to $output"
 
-# A queue that refuses jobs: the print command must say so.
-cupsreject "$queue"
-if "$driver" "$queue" "$document" 1 2>"$work/refused.err"; then
-  fail "printing to a queue that refuses jobs was reported as done"
+newest_job() { lpstat -W all -o "$1" 2>/dev/null | awk '{sub(/.*-/, "", $1); print $1}' |
+  sort -n | tail -n 1; }
+
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+
+# The cases, one a line: a title | the document's paper number, orientation
+# and page count | the paper of the sheet table and the page on each sheet |
+# dialog with the driver's answers, or tool with keldoc-tool's options.
+cases=(
+  "A3 document, the dialog confirmed    | 8 1 3  | A3 1 2 3       | dialog"
+  "B5 landscape, the dialog confirmed   | 13 2 2 | JISB5 1 2      | dialog"
+  "A3 document, A5 chosen in the dialog | 8 1 2  | A5 1 2         | dialog paper=A5"
+  "pages 2,4 in the dialog              | 9 1 5  | A4 2 4         | dialog pages=2,4"
+  # Odd counts the document's page numbers, though Qt tells CUPS "even" here.
+  "odd of 2-5, 2 collated copies        | 9 1 5  | A4 3 5 3 5     | dialog pages=2-5 set=odd copies=2 collate=1"
+  "reverse order                        | 9 1 3  | A4 3 2 1       | dialog reverse=1"
+  "A5 document                          | 11 1 2 | A5 1 2         | tool"
+  "pages 1,3-4, 2 uncollated copies     | 9 1 5  | A4 1 1 3 3 4 4 | tool --pages 1,3-4 --copies 2"
+  "Letter, which the queue lacks        | 1 1 2  | A4 1 2         | tool"
+  "A3 document on the printer's paper   | 8 1 1  | A4 1           | tool --paper-from-printer"
+)
+
+# submit QUEUE-INDEX: prints every case whose index leaves that remainder, one
+# after another on that queue, and writes a line per job to $work/jobs-INDEX:
+# the job, the case's title, the document's orientation and page count, and
+# the sheets expected.
+submit() {
+  local queue=${queues[$1]} i title document expected command paper orientation pages before job
+  for ((i = $1; i < ${#cases[@]}; i += ${#queues[@]})); do
+    IFS='|' read -r title document expected command <<<"${cases[$i]}"
+    title=$(trim "$title")
+    read -r paper orientation pages <<<"$document"
+    read -r -a command <<<"$command"
+    document "case-$i" "$paper" "$orientation" "$pages"
+    before=$(newest_job "$queue")
+    if [ "${command[0]}" = dialog ]; then
+      "$driver" "$queue" "$work/case-$i.keldoc" "${command[@]:1}" 2>"$work/err-$i" ||
+        fail "$title: $(cat "$work/err-$i")"
+    else
+      "$tool" print "$work/case-$i.keldoc" -P "$queue" "${command[@]:1}" 2>"$work/err-$i" ||
+        fail "$title: $(cat "$work/err-$i")"
+    fi
+    job=$(newest_job "$queue")
+    if [ -z "$job" ] || [ "$job" = "$before" ]; then fail "$title: the queue got no job"; fi
+    echo "$job|$title|$orientation|$pages|$(trim "$expected")" >>"$work/jobs-$1"
+  done
+}
+
+# Both queues at once.
+submitters=()
+for ((q = 0; q < ${#queues[@]}; q++)); do
+  submit "$q" &
+  submitters+=($!)
+done
+submitted=yes
+for pid in "${submitters[@]}"; do wait "$pid" || submitted=""; done
+[ -n "$submitted" ] || exit 1
+
+# render OUTPUT SHEET: the sheet in grey levels at 25.4 dpi, a pixel per mm.
+render() {
+  pdftoppm -f "$2" -l "$2" -r 25.4 -gray -singlefile "$1" "$work/sheet"
+  read -r pgm_width _ < <(sed -n 2p "$work/sheet.pgm")
+  pgm_header=$(head -n 3 "$work/sheet.pgm" | wc -c)
+}
+# grey X Y: the rendered sheet's grey level at a millimetre position.
+grey() { od -An -tu1 -j $((pgm_header + $2 * pgm_width + $1)) -N 1 "$work/sheet.pgm" | tr -d ' '; }
+
+near() { [ "$(($1 - $2))" -le 3 ] && [ "$(($2 - $1))" -le 3 ]; }
+
+while IFS='|' read -r job title orientation pages expected; do
+  read -r -a order <<<"$expected"
+  paper=${order[0]}
+  order=("${order[@]:1}")
+  found() { find "$out" "$anonymous" -maxdepth 1 -name "*-job_$job.pdf" 2>/dev/null; }
+  wait_for 30 eval '[ -n "$(found)" ]' || fail "$title: no PDF from job $job in $out or $anonymous"
+  output=$(found)
+  outputs+=("$output")
+  sizes=$(pdfinfo -f 1 -l 999 "$output" | sed -n 's/^Page *[0-9]* size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
+  [ "$(grep -c . <<<"$sizes")" = "${#order[@]}" ] ||
+    fail "$title: expected ${#order[@]} sheets, got:"$'\n'"$sizes"
+  read -r width height <<<"${sheet[$paper]}"
+  s=0
+  while read -r w h; do
+    s=$((s + 1))
+    w=${w%.*} h=${h%.*}
+    # CUPS turns a landscape page onto the portrait sheet, as a printer
+    # feeds its paper.
+    if ! near "$w" "$width" || ! near "$h" "$height"; then
+      fail "$title: sheet $s is $w x $h points, not $paper ($width x $height)"
+    fi
+    page=${order[$((s - 1))]}
+    render "$output" "$s"
+    for ((n = 1; n <= pages; n++)); do
+      x=$((25 + 20 * (n - 1))) y=25
+      # On a turned sheet of height H mm, the page's (x, y) lies at (y, H - x).
+      [ "$orientation" = 1 ] || { x=25 y=$((h * 254 / 720 - 25 - 20 * (n - 1))); }
+      level=$(grey "$x" "$y")
+      if [ "$n" = "$page" ]; then
+        [ "$level" -lt 64 ] || fail "$title: sheet $s lacks page $page's square (grey $level)"
+      else
+        [ "$level" -gt 192 ] || fail "$title: sheet $s shows page $n's square, expected page $page"
+      fi
+    done
+  done <<<"$sizes"
+  echo "$title: ${#order[@]} $paper sheets, pages ${order[*]}"
+done < <(cat "$work"/jobs-*)
+
+# A queue that refuses jobs: both commands must say so, with CUPS's reason.
+queue=${queues[0]}
+cupsreject -r "closed for the test" "$queue"
+document refused 9 1 1
+doc=$work/refused.keldoc
+if "$driver" "$queue" "$doc" 2>"$work/refused.err"; then
+  fail "the window reported a job to a queue that refuses jobs as done"
 fi
 grep -q "did not accept the job" "$work/refused.err" ||
-  fail "unclear message for a refused job: $(cat "$work/refused.err")"
+  fail "unclear message from the window for a refused job: $(cat "$work/refused.err")"
+if "$tool" print "$doc" -P "$queue" 2>"$work/refused.err"; then
+  fail "keldoc-tool print reported a job to a queue that refuses jobs as done"
+fi
+grep "did not accept the job" "$work/refused.err" | grep -q "not accepting jobs" ||
+  fail "unclear message from keldoc-tool for a refused job: $(cat "$work/refused.err")"
 echo "a refused job is reported: $(grep "did not accept" "$work/refused.err")"

@@ -13,6 +13,7 @@
 #include "error.h"
 #include "kel_object.h"
 #include "kel_page.h"
+#include "kel_text.h"
 #include "print_dialogs.h"
 #include "printer.h"
 #include "recording_surface.h"
@@ -70,11 +71,18 @@ class RecordingPrinter : public TNkPrinter {
   void Newpage() override {
     if (int(sheets.size()) + 1 == failingSheet)
       throw Error(QStringLiteral("The test printer jammed before sheet %1.").arg(failingSheet));
+    logProbes();
     log << "newpage";
     sheets.push_back(std::make_unique<RecordingSurface>(dpi.y()));
   }
-  void EndDoc() override { log << "end"; }
-  void Abort() noexcept override { log << "abort"; }
+  void EndDoc() override {
+    logProbes();
+    log << "end";
+  }
+  void Abort() noexcept override {
+    logProbes();
+    log << "abort";
+  }
   DrawingSurface& Canvas() override { return *sheets.back(); }
 
   // The log from the last job's start, words separated by spaces.
@@ -84,31 +92,19 @@ class RecordingPrinter : public TNkPrinter {
   }
 
  private:
+  // Each page's probe, a text "p<page number>", as "p<number>" when its sheet is done.
+  void logProbes() {
+    if (sheets.empty()) return;
+    for (const QString& call : sheets.back()->calls()) {
+      static const QRegularExpression probe(QStringLiteral("^drawtext \"(p\\d+)\""));
+      if (const QRegularExpressionMatch found = probe.match(call); found.hasMatch())
+        log << found.captured(1);
+    }
+  }
+
   void requireInstalled() const {
     if (!installed) throw Error(QStringLiteral("No printer is installed."));
   }
-};
-
-// An object that logs "p<number>" into the printer's log when it is drawn on
-// the printer's current sheet, and the drawing parameters it got.
-class PageProbe : public TVKelDocC {
- public:
-  PageProbe(TKelPage* page, RecordingPrinter& printer, QStringList& parameters)
-      : TVKelDocC(page), printer_(printer), parameters_(parameters) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override {
-    if (printer_.sheets.empty() || &canvas != printer_.sheets.back().get()) return;
-    printer_.log << QStringLiteral("p%1").arg(parent()->PageNum());
-    parameters_ << QStringLiteral("dx %1 dy %2 zoom %3 mmt %4 mml %5")
-                       .arg(dx)
-                       .arg(dy)
-                       .arg(zoom)
-                       .arg(mmt)
-                       .arg(mml);
-  }
-
- private:
-  RecordingPrinter& printer_;
-  QStringList& parameters_;
 };
 
 // A window printing on a RecordingPrinter, with both dialogs answered by the
@@ -123,8 +119,13 @@ class PrintTest : public WindowTest {
     ASSERT_TRUE(started);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
     const TKelBook& book = *window->state().CurrentBook;
-    for (int i = 0; i < book.count(); ++i)
-      book.page(i)->add(std::make_unique<PageProbe>(book.page(i), printer, parameters));
+    for (int i = 0; i < book.count(); ++i) {
+      auto probe = std::make_unique<TKelText>(book.page(i));
+      probe->setSt(QStringLiteral("p{page}"));
+      probe->setX(25.4);
+      probe->setY(25.4);
+      book.page(i)->add(std::move(probe));
+    }
   }
 
   PrintServices recordingPrinting() {
@@ -153,8 +154,6 @@ class PrintTest : public WindowTest {
   bool enabled(const char* action) const { return child<QAction>(action)->isEnabled(); }
 
   RecordingPrinter printer;
-  // The drawing parameters of every probe drawn on a sheet.
-  QStringList parameters;
   bool confirmPrint = true;
   std::function<void(TNkPrintDialog&)> answerPrint;
   std::optional<TNkPrintDialog> shownDialog;

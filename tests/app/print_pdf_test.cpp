@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "full_disk.h"
 #include "print_fixture.h"
 #include "system_printer.h"
 
@@ -48,6 +49,10 @@ class PrintToPdf : public WindowTest {
   PrintToPdf() : pdf(dir.filePath("out.pdf")) { printer.device().setOutputFileName(pdf); }
 
   void printDocument(const QByteArray& xml) {
+    openDocument(xml);
+    print();
+  }
+  void openDocument(const QByteArray& xml) {
     window = std::make_unique<TFKelDocMain>(
         recordingDesktop(), PrintServices{[this]() -> TNkPrinter& { return printer; },
                                           [this](QWidget*, TNkPrintDialog& dialog) {
@@ -56,6 +61,8 @@ class PrintToPdf : public WindowTest {
                                           },
                                           [](QWidget*) { return false; }});
     ASSERT_TRUE(window->FormCreate({writeFile("doc.keldoc", xml)}));
+  }
+  void print() {
     QMetaObject::invokeMethod(child<QAction>("A_Print"), &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::processEvents();
   }
@@ -150,6 +157,24 @@ TEST_F(PrintToPdf, UnwritableFileIsReportedAndPrintStaysEnabled) {
   EXPECT_TRUE(child<QAction>("A_Print")->isEnabled());
 }
 
+// The disk fills while the PDF is written: the PDF that was there stays whole, and the message
+// gives the file and the system's reason.
+TEST_F(PrintToPdf, FullDiskLeavesTheOldPdfWhole) {
+  test::FullDisk disk;
+  const QString old = disk.putOldFile(QStringLiteral("out.pdf"), "%PDF old");
+  disk.fill();
+  printer.device().setOutputFileName(old);
+  openDocument(documentXml(2));
+  disk.run([&] { print(); });
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("Cannot write \"%1\"").arg(old)))
+      << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].contains(disk.reason())) << errors[0].toStdString();
+  QFile file(old);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "%PDF old");
+}
+
 // Qt's own print dialog, answered as a user would.
 TEST_F(PrintToPdf, PrintDialogHandsRangeAndCopiesToTheLoop) {
   application();
@@ -161,13 +186,19 @@ TEST_F(PrintToPdf, PrintDialogHandsRangeAndCopiesToTheLoop) {
   dialog.PrintRange = TNkPrintDialog::prPageNums;
   dialog.FromPage = 2;
   dialog.ToPage = 4;
+  dialog.Reverse = true;
   answerModalDialog([](QDialog&) {});
   ASSERT_TRUE(executePrintDialog(nullptr, printer, dialog));
   EXPECT_EQ(dialog.PrintRange, TNkPrintDialog::prPageNums);
   EXPECT_EQ(dialog.FromPage, 2);
   EXPECT_EQ(dialog.ToPage, 4);
+  EXPECT_EQ(dialog.PageList, "2-4");
   EXPECT_EQ(dialog.Copies, 3);
   EXPECT_FALSE(dialog.Collate);
+  EXPECT_TRUE(dialog.Reverse);
+  // Paper and orientation stay as the dialog found them.
+  EXPECT_FALSE(dialog.PaperChosen);
+  EXPECT_FALSE(dialog.OrientationChosen);
 }
 
 TEST_F(PrintToPdf, SetupDialogSetsPaperAndOrientation) {

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "desktop_services.h"
+#include "device_units.h"
 #include "document_extension.h"
-#include "screen_resolution.h"
 #include "window_fixture.h"
 
 namespace keldoc {
@@ -39,10 +39,10 @@ TEST(DocumentExtension, IsTheLastExtensionOfTheLastComponentInAsciiCase) {
 }
 
 TEST(ScreenResolution, DividesTheLogicalResolutionBy1_1226) {
-  EXPECT_EQ(screenResolution(96), 86);
-  EXPECT_EQ(screenResolution(120), 107);
-  EXPECT_EQ(screenResolution(144), 128);
-  EXPECT_EQ(screenResolution(192), 171);
+  EXPECT_EQ(ScreenResolution(96), 86);
+  EXPECT_EQ(ScreenResolution(120), 107);
+  EXPECT_EQ(ScreenResolution(144), 128);
+  EXPECT_EQ(ScreenResolution(192), 171);
 }
 
 // xdg-open is found on PATH; a stand-in records where it ran and what it got.

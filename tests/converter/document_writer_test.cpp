@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "error.h"
+#include "file_name.h"
+#include "full_disk.h"
 #include "test_support.h"
 
 namespace keldoc {
@@ -27,12 +29,6 @@ QByteArray readAll(const QString& path) {
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
 }
 
 // The file's lines without BOM and line ends.
@@ -107,9 +103,11 @@ TEST(PictureName, CutsTheKindsSuffixLengthWhateverItHolds) {
            Case{"/home/u/a\xF0\x9F\x98\x80"
                 "bcdefg",
                 OutputKind::Document, QStringLiteral("a")},
+           // A byte of the file name that is not UTF-8 stands as U+FFFD.
+           Case{"/home/u/\xFFx.keldoc", OutputKind::Document, QStringLiteral("\uFFFDx")},
        }) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(pictureNameForPath(QString::fromUtf8(c.path), c.kind), c.name);
+    EXPECT_EQ(pictureNameForPath(decodeFileName(c.path), c.kind), c.name);
   }
 }
 
@@ -182,43 +180,67 @@ TEST(OutputLines, ChoosesAnotherMarkerWhenASliceWouldEndTheHereDocument) {
       QStringLiteral("print<<<EOF"));
 }
 
-TEST_F(DocumentWriter, RefusesControlCharactersInThePictureNameBeforeWriting) {
-  for (const QString& name : {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("\tb"),
-                              QStringLiteral("a\x01"), QStringLiteral("a\x7F")}) {
-    const QString target = path(name + QStringLiteral(".php"));
-    try {
-      writePicture(smallPicture(), 80, OutputKind::PhpScript, target);
-      ADD_FAILURE() << "accepted " << name.toStdString();
-    } catch (const Error& e) {
-      EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
-      EXPECT_TRUE(e.message().contains(QStringLiteral("control character U+00")));
+// Characters that would break the script or that XML 1.0 cannot hold stop the save: every saved
+// document must load again.
+TEST_F(DocumentWriter, RefusesPictureNamesTheDocumentCannotCarryBeforeWriting) {
+  const std::pair<QString, const char*> cases[] = {
+      {QStringLiteral("a\nb"), "the control character U+000A"},
+      {QStringLiteral("a\rb"), "the control character U+000D"},
+      {QStringLiteral("\tb"), "the control character U+0009"},
+      {QStringLiteral("a\x01"), "the control character U+0001"},
+      {QStringLiteral("a\x7F"), "the control character U+007F"},
+      {QStringLiteral("a\uFFFE"), "the character U+FFFE"},
+      {QStringLiteral("a\uFFFF"), "the character U+FFFF"},
+      {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), "the character U+D800"},
+      {QStringLiteral("a") + QChar(0xDFFF), "the character U+DFFF"},
+  };
+  for (const auto& [name, character] : cases) {
+    for (const OutputKind kind : {OutputKind::Document, OutputKind::PhpScript}) {
+      const QString target = path(QStringLiteral("out") + outputSuffix(kind));
+      const QString message =
+          test::errorOf([&] { writePicture(smallPicture(), 80, kind, target, name); });
+      EXPECT_TRUE(message.contains(QStringLiteral("holds %1, which the document cannot carry")
+                                       .arg(QLatin1String(character))))
+          << message.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(target));
   }
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+  // A pair of surrogates is one character and is written.
+  writePicture(smallPicture(), 80, OutputKind::Document, path("pair.keldoc"),
+               QStringLiteral("\U0001F600"));
+  EXPECT_EQ(fileLines(path("pair.keldoc"))[2], QStringLiteral("\t<jpeg name=\"\U0001F600\">"));
+}
+
+// The disk fills while the new document is still in the write buffer: the old file stays as it
+// was and the message gives the system's reason.
+TEST_F(DocumentWriter, FullDiskLeavesTheOldFileWhole) {
+  test::FullDisk disk;
+  const QString target = disk.putOldFile(QStringLiteral("holiday.keldoc"), "old document");
+  disk.fill();
+  QString message;
+  disk.run([&] {
+    message =
+        test::errorOf([&] { writePicture(smallPicture(), 80, OutputKind::Document, target); });
+  });
+  EXPECT_EQ(message, QStringLiteral("Cannot write \"%1\": writing the content failed (%2)")
+                         .arg(target, disk.reason()));
+  EXPECT_EQ(readAll(target), "old document");
 }
 
 TEST_F(DocumentWriter, FailedWriteLeavesTheOldFileAndSaysWhatFailed) {
-  // A name so long that the finished file cannot be renamed into place.
-  const QString longTarget = path(QString(245, QLatin1Char('x')) + QStringLiteral(".keldoc"));
-  writeAll(longTarget, "old");
+  // One character more than a name may have: the new file is written under a short name and
+  // cannot be renamed to this one.
+  const QString longTarget = path(QString(249, QLatin1Char('x')) + QStringLiteral(".keldoc"));
   const QString missingFolder = path(QStringLiteral("no-such-folder/out.keldoc"));
   for (const auto& [target, step] :
-       {std::pair{longTarget, "the new content cannot take the place of the file ("},
-        std::pair{missingFolder, "the file cannot be created ("}}) {
-    try {
-      writePicture(smallPicture(), 80, OutputKind::Document, target);
-      ADD_FAILURE() << "wrote " << target.toStdString();
-    } catch (const Error& e) {
-      EXPECT_TRUE(
-          e.message().startsWith(QStringLiteral("Cannot write \"") + target + "\": " + step))
-          << e.message().toStdString();
-      EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown error")));
-    }
+       {std::pair{longTarget,
+                  "the new content cannot take the place of the file (File name too long)"},
+        std::pair{missingFolder, "the file cannot be created (No such file or directory)"}}) {
+    const QString message =
+        test::errorOf([&] { writePicture(smallPicture(), 80, OutputKind::Document, target); });
+    EXPECT_EQ(message, QStringLiteral("Cannot write \"") + target + "\": " + step);
   }
-  EXPECT_EQ(readAll(longTarget), "old");
-  EXPECT_FALSE(QFile::exists(missingFolder));
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
       << "a stray temporary";
 }
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "document_writer.h"
+#include "output_file.h"
 #include "php_cgi.h"
 #include "test_support.h"
 
@@ -74,7 +75,7 @@ TEST_F(PhpScript, ServesTheDocumentWithItsHeaders) {
 TEST_F(PhpScript, SliceThatLooksLikeTheMarkerStaysInTheBody) {
   const QString base64 = QString(128, QLatin1Char('A')) + QStringLiteral("EOF+AAAA");
   const QString script = dir_.filePath(QStringLiteral("marker.php"));
-  saveBytes(outputBytes(OutputKind::PhpScript, QStringLiteral("marker"), base64), script);
+  writeWholeFile(script, outputBytes(OutputKind::PhpScript, QStringLiteral("marker"), base64));
   const CgiReply reply = runPhpCgi(script);
   EXPECT_TRUE(reply.body.contains("\r\n\t\tEOF+AAAA\r\n\t</jpeg>\t<page>\n"))
       << reply.body.toStdString();

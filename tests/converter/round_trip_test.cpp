@@ -7,9 +7,11 @@
 #include "document_loader.h"
 #include "document_writer.h"
 #include "kel_references.h"
+#include "object_drawing.h"
 #include "php_cgi.h"
-#include "test_support.h"
 #include "recording_surface.h"
+#include "test_drawing.h"
+#include "test_support.h"
 
 namespace keldoc {
 namespace {
@@ -43,7 +45,8 @@ void expectViewerShowsThePicture(const QString& file, double position) {
   EXPECT_EQ(draw->height(), -1);
 
   RecordingSurface canvas;
-  book.draw(0, canvas, 254, 254, 100, 0, 0);
+  TestContext test(book);
+  DrawBookPage(0, test.context, canvas, 254, 254, 100, 0, 0);
   const QRegularExpression stretch(
       QStringLiteral(R"(^stretch \((-?\d+),(-?\d+),(-?\d+),(-?\d+)\) picture=300x200$)"));
   const QStringList drawn = canvas.calls().filter(stretch);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "../render/gui_app.h"
+#include "gui_app.h"
 #include "kel_book.h"
+#include "kel_references.h"
 #include "kel_shapes.h"
 #include "page_raster.h"
 #include "qpainter_surface.h"
+#include "test_drawing.h"
 #include "visible_part.h"
 
 namespace keldoc {
@@ -30,7 +32,8 @@ std::pair<QImage, QImage> surfaceAndQt(Surface drawOnSurface, Qt drawWithQt) {
   QImage surfaceImage = blank(), qtImage = blank();
   {
     QPainter painter(&surfaceImage);
-    QPainterSurface surface(painter, 96);
+    const SystemColors colors;
+    QPainterSurface surface(painter, 96, colors);
     drawOnSurface(surface);
   }
   {
@@ -105,26 +108,34 @@ TEST(FarFigures, FiguresAwayFromTheSheetDrawNothing) {
   EXPECT_EQ(inked(surface), 0);
 }
 
-TEST(PaintAllowance, PageDrawStopsOnceItHasPaintedSixtyFourSheets) {
+TEST(PaintAllowance, PageFillsAreAllDrawnWhileFramesStopAtSixtyFourSheets) {
   ensureGuiApp();
-  TKelBook book;
-  TKelPage& page = *book.addPage();
-  // 99 red sheets, then a blue one: each fill covers the whole sheet.
-  for (int i = 0; i < 100; ++i) {
-    auto sheet = std::make_unique<TKelLine>(&page);
-    sheet->setStyle(QStringLiteral("B"));
-    sheet->setWidth(210);
-    sheet->setHeight(297);
-    sheet->Brush().color = i < 99 ? rgbColor(255, 0, 0) : rgbColor(0, 0, 255);
-    page.add(std::move(sheet));
+  // 99 red sheets, then a blue one, on the page itself and in a frame the page draws: each
+  // fill covers the whole sheet.
+  for (bool inFrame : {false, true}) {
+    TKelBook book;
+    TKelPage& page = *book.addPage();
+    page.setPageNum(1);
+    TKelPage& holder = inFrame ? *book.addFrame() : page;
+    holder.setName(QStringLiteral("sheets"));
+    for (int i = 0; i < 100; ++i) {
+      auto sheet = std::make_unique<TKelLine>(&holder);
+      sheet->setStyle(QStringLiteral("B"));
+      sheet->setWidth(210);
+      sheet->setHeight(297);
+      sheet->Brush().color = i < 99 ? rgbColor(255, 0, 0) : rgbColor(0, 0, 255);
+      holder.add(std::move(sheet));
+    }
+    if (inFrame) {
+      auto reference = std::make_unique<TKelDrawFrame>(&page);
+      reference->setName(QStringLiteral("sheets"));
+      page.add(std::move(reference));
+    }
+    TestContext test(book);
+    EXPECT_EQ(renderPage(test.context, 0, 20, 20, 100, 20).pixel(50, 50),
+              inFrame ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    EXPECT_EQ(test.context.takeNotices().size(), inFrame ? 1 : 0);
   }
-  EXPECT_EQ(renderPage(book, 0, 20, 20, 100, 20).pixel(50, 50), qRgb(255, 0, 0));
-  // Outside a page draw nothing is counted: the objects drawn one by one end in blue.
-  QImage image = blank();
-  QPainter painter(&image);
-  QPainterSurface surface(painter, 96);
-  for (const auto& object : page.Items()) object->Draw(surface, 20, 20, 100, 0, 0);
-  EXPECT_EQ(image.pixel(50, 50), qRgb(0, 0, 255));
 }
 
 }  // namespace

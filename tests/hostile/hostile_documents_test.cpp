@@ -10,12 +10,14 @@
 #include <ostream>
 #include <string>
 
-#include "../render/gui_app.h"
 #include "document_loader.h"
+#include "gui_app.h"
 #include "kel_book.h"
+#include "object_drawing.h"
 #include "page_raster.h"
 #include "recording_surface.h"
 #include "regional_settings.h"
+#include "test_drawing.h"
 #include "test_support.h"
 
 namespace keldoc {
@@ -33,7 +35,8 @@ enum class Outcome { Drawn, Error };
 struct Loaded {
   ViewerState state;
   QString error;
-  QStringList calls;  // every page drawn, recorded
+  QStringList calls;    // every page drawn, recorded
+  QStringList notices;  // pages a drawing limit cut short
 };
 
 struct Hostile {
@@ -267,13 +270,15 @@ class HostileDocument : public ::testing::TestWithParam<Hostile> {
     // The viewer shows whatever a failed load had built.
     if (!loaded.state.CurrentBook) return loaded;
     const TKelBook& book = *loaded.state.CurrentBook;
+    TestContext recordedOutput(book), bitmapOutput(book);
     for (int i = 0; i < std::min(book.count(), kPagesDrawn); ++i) {
       RecordingSurface recorded;
-      book.draw(i, recorded, 96, 96, 100, 0, 0);
+      DrawBookPage(i, recordedOutput.context, recorded, 96, 96, 100, 0, 0);
       loaded.calls += recorded.calls();
-      const QImage sheet = renderPage(book, i, 20, 20, 100, 20);
+      const QImage sheet = renderPage(bitmapOutput.context, i, 20, 20, 100, 20);
       EXPECT_FALSE(sheet.isNull());
     }
+    loaded.notices = recordedOutput.context.takeNotices();
     return loaded;
   }
 };

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "../render/gui_app.h"
 #include "document_loader.h"
+#include "gui_app.h"
 #include "hostile_documents.h"
 #include "kel_book.h"
 #include "page_raster.h"
 #include "regional_settings.h"
+#include "test_drawing.h"
 #include "test_support.h"
 
 // Freed memory that AddressSanitizer holds back stays resident and would count as peak memory
@@ -80,7 +81,8 @@ TEST(PeakMemory, WrappedTextsInManyFacesOnOnePage) {
   const long growth = peakGrowthKiB([&] {
     ViewerState state;
     LoadDocument(path, state, RegionalSettings::japanese());
-    renderPage(*state.CurrentBook, 0, 96, 96, 100, 96);
+    TestContext test(*state.CurrentBook);
+    renderPage(test.context, 0, 96, 96, 100, 96);
   });
   ASSERT_GE(growth, 0);
   std::printf("peak memory growth: %ld KiB\n", growth);

@@ -3,27 +3,21 @@
 #include <vector>
 
 #include "kel_book.h"
-#include "recording_surface.h"
 
 namespace keldoc {
 namespace {
 
-// Logs its drawing and its destruction.
+// Logs its destruction.
 class Probe : public TVKelDocC {
  public:
   Probe(TKelPage* parent, std::vector<int>& log, int id) : TVKelDocC(parent), log_(log), id_(id) {}
   ~Probe() override { log_.push_back(-id_); }
-  void Draw(DrawingSurface&, int, int, int, int, int) override { log_.push_back(id_); }
+  void accept(TKelObjectVisitor&) const override {}
 
  private:
   std::vector<int>& log_;
   int id_;
 };
-
-DrawingSurface& noSurface() {
-  static RecordingSurface surface;
-  return surface;
-}
 
 TEST(Book, NewBookIsEmptyA4Portrait) {
   TKelBook book;
@@ -33,7 +27,6 @@ TEST(Book, NewBookIsEmptyA4Portrait) {
   EXPECT_EQ(book.height(), 297);
   EXPECT_EQ(book.orientation(), 1);
   EXPECT_EQ(book.page(0), nullptr);
-  book.draw(0, noSurface(), 96, 96, 100, 0, 0);  // draws nothing, no error
 }
 
 TEST(Book, PaperCodesSetTheUprightSheet) {
@@ -41,7 +34,7 @@ TEST(Book, PaperCodesSetTheUprightSheet) {
     int code;
     double width, height;
   };
-  const Case cases[] = {{8, 297, 420}, {9, 210, 297}, {11, 148, 210},
+  const Case cases[] = {{8, 297, 420},  {9, 210, 297},  {11, 148, 210},
                         {12, 257, 364}, {13, 182, 257}, {10, 182, 257}};  // 10 keeps the previous
   TKelBook book;
   for (const Case& c : cases) {
@@ -81,20 +74,24 @@ TEST(Book, ListsAndIndexRanges) {
   EXPECT_EQ(frame->PageNum(), 0);
 }
 
-TEST(Book, PagesDrawTheirObjectsInDocumentOrder) {
-  std::vector<int> log;
-  {
-    TKelBook book;
-    book.addPage();
-    TKelPage* page = book.addPage();
-    for (int id : {1, 2, 3}) page->add(std::make_unique<Probe>(page, log, id));
-    book.draw(1, noSurface(), 96, 96, 100, 0, 0);
-    book.draw(2, noSurface(), 96, 96, 100, 0, 0);
-    book.draw(-1, noSurface(), 96, 96, 100, 0, 0);
-    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
-    log.clear();
-  }
-  EXPECT_EQ(log, (std::vector<int>{-3, -2, -1}));
+TEST(Book, FindsFramesAndPicturesByNameInDocumentOrderAsTheyChange) {
+  TKelBook book;
+  TKelPage* a = book.addFrame();
+  a->setName("head");
+  TKelPage* b = book.addFrame();
+  b->setName("foot");
+  book.addImage()->setName("logo");
+  EXPECT_EQ(std::vector(book.framesNamed("head").begin(), book.framesNamed("head").end()),
+            std::vector<const TKelPage*>{a});
+  EXPECT_TRUE(book.framesNamed("HEAD").empty());
+  b->setName("head");
+  TKelPage* c = book.addFrame();
+  c->setName("head");
+  EXPECT_EQ(std::vector(book.framesNamed("head").begin(), book.framesNamed("head").end()),
+            (std::vector<const TKelPage*>{a, b, c}));
+  EXPECT_TRUE(book.framesNamed("foot").empty());
+  EXPECT_EQ(book.imagesNamed("logo").size(), 1u);
+  EXPECT_TRUE(book.imagesNamed("head").empty());
 }
 
 TEST(Book, FreesPagesThenFramesEachObjectOnceFromTheLast) {

@@ -34,12 +34,14 @@ check() {
   [ "$got" = "$expected" ] || fail "keldoc-tool ${*:2}: got '$got', expected '$expected'"
 }
 check "render" keldoc-tool re
-check "--help --version convert info pdf render thumbnail trace" keldoc-tool ""
+check "--help --version convert info pdf print render thumbnail trace" keldoc-tool ""
 check "--dpi" keldoc-tool render a.keldoc --d
 check "--quality" keldoc-tool convert --q
 check "a.keldoc b.keldoc folder" keldoc-tool render ""
 check "folder photo.jpg" keldoc-tool convert ""
 check "" keldoc-tool render a.keldoc --dpi ""
+check "--collate --copies" keldoc-tool print a.keldoc --co
+check "" keldoc-tool print a.keldoc -P ""
 check "notes.txt" keldoc-tool pdf a.keldoc -o no
 
 if command -v zsh >/dev/null; then

@@ -187,7 +187,7 @@ TEST_F(CommandConventions, SeveralDocumentsWriteOneOutputEach) {
   EXPECT_EQ(QImage(dir.path("thumbs/doc.png")).height(), 64);
 }
 
-// Needs standard output as a target (-o -), which the file-writing layer provides.
+// A real pipe: the PDF reader reads what -o - wrote, as it comes.
 TEST_F(CommandConventions, DashIsStandardOutput) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils not installed";
   const ToolRun info = toolInto({"pdf", doc, "-p", "2-5", "-o", "-"}, "pdfinfo", {"-"});

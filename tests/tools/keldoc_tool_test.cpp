@@ -68,12 +68,16 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
        "page 3 is not in the document"},
       {{"render", document(), "-o", "/nonexistent-dir/p.png"},
        1,
-       "cannot write /nonexistent-dir/p.png"},
+       "Cannot write \"/nonexistent-dir/p.png\""},
       {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"},
        64,
        "--dpi must be a whole number"},
       {{"render", document()}, 64, "-o OUT.png"},
       {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
+      {{"print", document(), "--copies", "0"}, 64, "--copies must be a whole number from 1"},
+      {{"print", document(), "--pages", "2-x"}, 64, "\"2-x\" is not a page list"},
+      {{"print", document(), "--pages", "3"}, 1, "page 3 is not in the document"},
+      {{"print", document(), "-P", "No Such Queue"}, 1, "no print queue \"No Such Queue\""},
       {{"frobnicate"}, 64, "unknown command"},
       {{}, 64, "no command"},
   };
@@ -82,6 +86,15 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
   }
+}
+
+// Printing itself is checked on a real queue by Printing.CupsQueue.
+TEST_F(KeldocTool, PrintWithoutAnyQueueSaysHowToNameOne) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("CUPS_SERVER", dir.path("no-print-system.sock"));
+  const ToolRun run = tool({"print", document()}, environment);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("no print queue: name one with -P")) << run.err.toStdString();
 }
 
 TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
@@ -121,6 +134,42 @@ TEST_F(KeldocTool, TraceListsTheDrawingCallsMeasuredWithTheRealFonts) {
   const auto match = text.match(lines.filter(QStringLiteral("Willi")).value(0));
   ASSERT_TRUE(match.hasMatch()) << run.out.constData();
   EXPECT_GT(match.captured(1).toInt(), 2 * match.captured(2).toInt());
+}
+
+TEST_F(KeldocTool, StartPagesOutsideTheBookRenderABlankSheet) {
+  for (const char* start : {"0", "3", "-2147483648", "2147483647"}) {
+    const QString path = dir.write("start.keldoc", QStringLiteral("<keldoc page=\"%1\"><page><rect "
+                                                                  "x=\"1\" y=\"1\" width=\"200\" "
+                                                                  "height=\"200\" fill=\"black\"/>"
+                                                                  "</page></keldoc>")
+                                                       .arg(start));
+    const QString out = dir.path("start.png");
+    for (const QStringList& command :
+         {QStringList{"render", path, "-o", out}, QStringList{"thumbnail", path, out, "64"}}) {
+      const ToolRun run = tool(command);
+      ASSERT_EQ(run.exitCode, 0) << start << " " << run.err.toStdString();
+      // The thumbnail shows the first page; render shows the start page, here none.
+      EXPECT_EQ(QImage(out).pixelColor(10, 10),
+                command[0] == "render" ? QColor(Qt::white) : QColor(Qt::black))
+          << start;
+    }
+  }
+}
+
+TEST_F(KeldocTool, PagesCutByALimitAreNamedOnStderrAndTheOutputIsWritten) {
+  QString frames;
+  for (int i = 0; i < 100; ++i)
+    frames +=
+        QStringLiteral("<frame name=\"f%1\"><drawframe name=\"f%2\"/></frame>").arg(i).arg(i + 1);
+  const QString path = dir.write(
+      "deep.keldoc", "<keldoc>" + frames + "<page/><page><drawframe name=\"f0\"/></page></keldoc>");
+  const ToolRun run = tool({"pdf", path, "-o", dir.path("deep.pdf")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(QFile::exists(dir.path("deep.pdf")));
+  EXPECT_TRUE(run.err.contains(QStringLiteral("keldoc-tool: warning: %1: page 2 was drawn in part: "
+                                              "its frames nest more than 64 deep\n")
+                                   .arg(path)))
+      << run.err.toStdString();
 }
 
 TEST_F(KeldocTool, ThumbnailFitsTheLongerSide) {

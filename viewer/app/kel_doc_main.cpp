@@ -16,12 +16,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "device_units.h"
 #include "document_extension.h"
+#include "drawing_context.h"
 #include "error_box.h"
 #include "navigation_row.h"
 #include "page_display.h"
 #include "page_raster.h"
-#include "screen_resolution.h"
 
 namespace keldoc {
 namespace {
@@ -31,6 +32,10 @@ QFont pixelFont(const QString& family, int pixels) {
   font.setPixelSize(pixels);
   return font;
 }
+
+// The index of a 1-based page number, or none (-1) below 1: a start page a document names
+// may be any integer.
+int pageIndex(int pageNumber) { return pageNumber >= 1 ? pageNumber - 1 : -1; }
 
 }  // namespace
 
@@ -51,6 +56,7 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
     : QMainWindow(parent),
       desktop_(std::move(desktop)),
       printing_(std::move(printing)),
+      systemColors_(QGuiApplication::palette()),
       Panel1(new NavigationRow(state_, [this](int n) { drawMonitor(n); })),
       ScrollBox1(new PageDisplay),
       ProgressBar1(new QProgressBar),
@@ -134,7 +140,7 @@ void TFKelDocMain::createBars() {
 bool TFKelDocMain::FormCreate(const QStringList& arguments) {
   const int logical = qRound(screen()->logicalDotsPerInch());
   fontPixelsPerInch_ = logical;
-  dx_ = dy_ = screenResolution(logical);
+  dx_ = dy_ = ScreenResolution(logical);
   if (!arguments.isEmpty()) {
     if (!hasDocumentExtension(arguments.constFirst())) return false;
     for (const QString& further : arguments.mid(1))
@@ -158,8 +164,8 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
 
 void TFKelDocMain::LoadFromFile(const QString& fname) {
   BusyScope scope(*this);
-  const LoadOutcome outcome = LoadDocument(fname, state_, RegionalSettings::current(),
-                                           [] { QCoreApplication::processEvents(); });
+  const LoadOutcome outcome =
+      LoadDocument(fname, state_, regional_, [] { QCoreApplication::processEvents(); });
   if (outcome != LoadOutcome::Loaded) return;
   Panel1->showPageCount(state_.CurrentBook->count());
   if (state_.cansave == 0) A_Save->setEnabled(false);
@@ -169,13 +175,19 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
 
 void TFKelDocMain::drawMonitor(int n) {
   if (!state_.CurrentBook) return;
-  ScrollBox1->showSheet(renderPage(*state_.CurrentBook, n, dx_, dy_, Panel1->zoom(),
-                                   fontPixelsPerInch_, ScrollBox1->devicePixelRatioF()));
+  DrawingContext context(*state_.CurrentBook, regional_, systemColors_);
+  ScrollBox1->showSheet(renderPage(context, n, dx_, dy_, Panel1->zoom(), fontPixelsPerInch_,
+                                   ScrollBox1->devicePixelRatioF()));
+  showNotices(context.takeNotices());
+}
+
+void TFKelDocMain::showNotices(const QStringList& notices) {
+  if (!notices.isEmpty()) statusBar()->showMessage(notices.join(QStringLiteral("; ")));
 }
 
 void TFKelDocMain::showCurrentPage() {
   Panel1->showPageNumber(state_.nowpage);
-  drawMonitor(state_.nowpage - 1);
+  drawMonitor(pageIndex(state_.nowpage));
 }
 
 void TFKelDocMain::A_OpenExecute() {
@@ -206,7 +218,7 @@ void TFKelDocMain::TimerCreateTimer() {
   // A load started meanwhile would be drawn half-built: wait for its end.
   if (busy()) return;
   TimerCreate->stop();
-  drawMonitor(state_.nowpage - 1);
+  drawMonitor(pageIndex(state_.nowpage));
 }
 
 void TFKelDocMain::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,8 @@
 #include "desktop_services.h"
 #include "document_loader.h"
 #include "print_dialogs.h"
+#include "regional_settings.h"
+#include "surface_color.h"
 
 class QAction;
 class QProgressBar;
@@ -72,12 +74,17 @@ class TFKelDocMain : public QMainWindow {
   bool printBook(const TKelBook& book);
   void WMDropFiles(const QStringList& names);
   void TimerCreateTimer();
+  // Tells the user, in the status bar, which pages a drawing limit cut short and why.
+  void showNotices(const QStringList& notices);
   // Writes nowpage into the page edit and draws that page.
   void showCurrentPage();
 
   DesktopServices desktop_;
   PrintServices printing_;
   ViewerState state_;
+  // What drawing and number conversion take from the desktop, read once at start-up.
+  const RegionalSettings regional_ = RegionalSettings::fromSystemLocale();
+  const SystemColors systemColors_;
   int dx_ = 0;
   int dy_ = 0;
   int fontPixelsPerInch_ = 96;

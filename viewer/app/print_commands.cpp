@@ -1,7 +1,10 @@
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "drawing_context.h"
 #include "error.h"
 #include "kel_doc_main.h"
 #include "navigation_row.h"
@@ -26,8 +29,13 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   NkPrintDialog1.MaxPage = book.count();
   NkPrintDialog1.FromPage = 1;
   NkPrintDialog1.ToPage = book.count();
+  NkPrintDialog1.PageList.clear();
   NkPrintDialog1.Copies = 1;
+  NkPrintDialog1.PaperChosen = false;
+  NkPrintDialog1.OrientationChosen = false;
   if (!printing_.printDialog(this, NkPrintDialog1)) return false;
+  applyDocumentLayout(printer, book, !NkPrintDialog1.PaperChosen,
+                      !NkPrintDialog1.OrientationChosen);
 
   ProgressBar1->setValue(0);
   QCoreApplication::processEvents();
@@ -35,8 +43,10 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
     ProgressBar1->repaint();
     QCoreApplication::processEvents();
   };
-  const PrintProgress progress{[&](const PageRange& range) {
-                                 ProgressBar1->setRange(range.first, range.last);
+  // A job of one page index would leave the bar no span, which Qt draws as a
+  // busy animation when that index is 0: it gets one step, up to the page.
+  const PrintProgress progress{[&](int lowest, int highest) {
+                                 ProgressBar1->setRange(std::min(lowest, highest - 1), highest);
                                  showProgress();
                                },
                                [&](int index) {
@@ -44,13 +54,15 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
                                  showProgress();
                                }};
   try {
-    const PageRange range = chosenRange(NkPrintDialog1, book.count(), [this] {
+    const std::vector<int> pages = chosenPages(NkPrintDialog1, book.count(), [this] {
       if (const std::optional<int> page = Panel1->typedNumber()) return *page;
       throw Error(QStringLiteral(
           "The current page cannot be printed: the page number box holds no page number."));
     });
-    runPrintJob(book, printer, range, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
-    ProgressBar1->setValue(range.last);
+    DrawingContext context(book, regional_, systemColors_);
+    runPrintJob(context, printer, pages, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
+    showNotices(context.takeNotices());
+    ProgressBar1->setValue(ProgressBar1->maximum());
     QCoreApplication::processEvents();
   } catch (...) {
     ProgressBar1->reset();

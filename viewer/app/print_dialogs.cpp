@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <memory>
@@ -36,6 +37,40 @@ TNkPrintDialog::TPrintRange ownRange(QAbstractPrintDialog::PrintRange range) {
     default:
       return TNkPrintDialog::prAllPages;
   }
+}
+
+// Qt keeps the options that its print dialog hands on to CUPS with the job,
+// as name and value pairs, under this print-engine key.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Takes the page list and the page set off the options that go to CUPS,
+// which would otherwise pick sheets out of a job that holds only the chosen
+// pages already, and returns the page set.
+TNkPrintDialog::TPageSet takePageSelectionOptions(QPrinter& device) {
+  QPrintEngine& engine = *device.printEngine();
+  const QStringList options = engine.property(kCupsOptions).toStringList();
+  QStringList kept;
+  QString pageSet;
+  for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+    if (options[i] == u"page-set")
+      pageSet = options[i + 1];
+    else if (options[i] != u"page-ranges")
+      kept << options[i] << options[i + 1];
+  }
+  engine.setProperty(kCupsOptions, kept);
+  if (pageSet != u"odd" && pageSet != u"even") return TNkPrintDialog::psAllPages;
+  // For page numbers that start on an even page, Qt swaps odd and even so
+  // that CUPS, counting the job's sheets from 1, picks the pages the user
+  // meant; the print loop counts the document's page numbers.
+  const bool swapped = device.printRange() == QPrinter::PageRange && device.fromPage() % 2 == 0;
+  return (pageSet == u"odd") != swapped ? TNkPrintDialog::psOddPages : TNkPrintDialog::psEvenPages;
+}
+
+// Qt's print dialog sets a CUPS printer to its default paper whatever paper
+// it was opened with, unless the user picks another one.
+bool isDefaultPaper(const QPrinter& device, const QPageSize& paper) {
+  return device.outputFormat() == QPrinter::NativeFormat &&
+         QPrinterInfo(device).defaultPageSize().isEquivalentTo(paper);
 }
 
 // The papers offered for Qt's PDF output, which takes any standard size.
@@ -129,29 +164,38 @@ class PrinterSetupDialog : public QDialog {
 
 bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog& dialog) {
   QPrinter& device = printer.device();
-  // The dialog reads the copies when it is made, and carries them over when
-  // it switches printers.
+  // The dialog reads these when it is made, and carries them over when it
+  // switches printers.
   device.setCopyCount(dialog.Copies);
   device.setCollateCopies(dialog.Collate);
+  device.setPageOrder(dialog.Reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+  const QPageLayout opened = device.pageLayout();
   QPrintDialog box(&device, parent);
   box.setObjectName(QStringLiteral("NkPrintDialog1"));
+  // No current-page choice: the selection is the page in the page number box.
   box.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                  QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintCollateCopies |
                  QAbstractPrintDialog::PrintShowPageSize);
   box.setMinMax(dialog.MinPage, dialog.MaxPage);
   box.setFromTo(dialog.FromPage, dialog.ToPage);
   box.setPrintRange(qtRange(dialog.PrintRange));
-  const bool confirmed = box.exec() == QDialog::Accepted;
-  if (confirmed) {
-    dialog.PrintRange = ownRange(box.printRange());
-    if (dialog.PrintRange == TNkPrintDialog::prPageNums) {
-      dialog.FromPage = box.fromPage();
-      dialog.ToPage = box.toPage();
-    }
-    dialog.Copies = device.copyCount();
-    dialog.Collate = device.collateCopies();
+  if (box.exec() != QDialog::Accepted) return false;
+
+  dialog.PrintRange = ownRange(box.printRange());
+  if (dialog.PrintRange == TNkPrintDialog::prPageNums) {
+    dialog.FromPage = device.fromPage();
+    dialog.ToPage = device.toPage();
+    dialog.PageList = device.pageRanges().toString();
   }
-  return confirmed;
+  dialog.PageSet = takePageSelectionOptions(device);
+  dialog.Reverse = device.pageOrder() == QPrinter::LastPageFirst;
+  dialog.Copies = device.copyCount();
+  dialog.Collate = device.collateCopies();
+  const QPageLayout chosen = device.pageLayout();
+  dialog.PaperChosen = !chosen.pageSize().isEquivalentTo(opened.pageSize()) &&
+                       !isDefaultPaper(device, chosen.pageSize());
+  dialog.OrientationChosen = chosen.orientation() != opened.orientation();
+  return true;
 }
 
 bool executePrinterSetupDialog(QWidget* parent, SystemPrinter& printer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 #include "printer.h"
@@ -11,10 +12,11 @@ namespace keldoc {
 class SystemPrinter;
 
 // The print dialog's fields. The print command sets the page limits, the
-// range and the copy count before each showing; the kind of range and the
-// collation keep the user's last choice.
+// range and the copy count before each showing; the kind of range, the
+// collation and the page order keep the user's last choice.
 struct TNkPrintDialog {
   enum TPrintRange { prAllPages, prSelection, prPageNums };
+  enum TPageSet { psAllPages, psOddPages, psEvenPages };
   TPrintRange PrintRange = prAllPages;
   bool Collate = true;
   int Copies = 1;
@@ -22,10 +24,27 @@ struct TNkPrintDialog {
   int ToPage = 1;
   int MinPage = 1;
   int MaxPage = 1;
+  // With prPageNums, the pages as a page list ("1,3-4"); empty for FromPage
+  // to ToPage.
+  QString PageList;
+  // Odd or even page numbers only, counted in the document, for all pages
+  // or page numbers.
+  TPageSet PageSet = psAllPages;
+  // Last page first.
+  bool Reverse = false;
+  // The user picked another paper or orientation in the dialog, which the
+  // job keeps instead of the document's.
+  bool PaperChosen = false;
+  bool OrientationChosen = false;
 };
 
-// Qt's print dialog for the printer: printer or PDF file, range, copies and
-// collation. True when the user confirms.
+// Qt's print dialog for the printer: printer or PDF file, pages (all, the
+// selection, from-to or a page list, odd or even, in either order), copies
+// and collation, and in the printer's properties paper and orientation. True
+// when the user confirms. The page choices go to the print loop alone, none
+// to CUPS. Qt sets a CUPS printer to its default paper whatever the dialog
+// was opened with: the paper counts as chosen only when it differs from both,
+// the orientation when it differs from the one the dialog was opened with.
 bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog& dialog);
 
 // The printer-setup dialog: printer, paper and orientation, applied to the

@@ -1,47 +1,106 @@
 #include "print_job.h"
 
+#include <algorithm>
+
+#include "error.h"
 #include "kel_book.h"
+#include "object_drawing.h"
 
 namespace keldoc {
+namespace {
+
+TNkOrientation documentOrientation(const TKelBook& book) {
+  return book.orientation() == 1 ? nkOrPortrait : nkOrLandScape;
+}
+
+void setDocumentPaper(TNkPrinter& printer, const TKelBook& book) {
+  if (printer.HasPaperSizeNumber(book.size())) printer.setPaperSizeNumber(book.size());
+}
+
+}  // namespace
 
 void preparePrinter(TNkPrinter& printer, const TKelBook& book) {
-  if (printer.HasPaperSizeNumber(book.size())) printer.setPaperSizeNumber(book.size());
-  printer.setOrientation(book.orientation() == 1 ? nkOrPortrait : nkOrLandScape);
+  setDocumentPaper(printer, book);
+  printer.setOrientation(documentOrientation(book));
   if (printer.PrintCaps() & nkPcCollate) printer.setCollate(true);
   printer.ApplySettings();
 }
 
-PageRange chosenRange(const TNkPrintDialog& dialog, int count,
-                      const std::function<int()>& selectedPage) {
-  switch (dialog.PrintRange) {
-    case TNkPrintDialog::prSelection: {
-      const int index = selectedPage() - 1;
-      return {index, index};
-    }
-    case TNkPrintDialog::prPageNums:
-      return {dialog.FromPage - 1, dialog.ToPage - 1};
-    default:
-      return {0, count - 1};
-  }
+void applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper, bool orientation) {
+  if (!paper && !orientation) return;
+  if (paper) setDocumentPaper(printer, book);
+  if (orientation) printer.setOrientation(documentOrientation(book));
+  printer.ApplySettings();
 }
 
-void runPrintJob(const TKelBook& book, TNkPrinter& printer, PageRange range, int copies,
-                 bool collate, const PrintProgress& progress) {
+std::vector<int> pageSequence(const std::vector<PageRange>& runs, TNkPrintDialog::TPageSet set,
+                              bool reverse) {
+  std::vector<int> pages;
+  const auto keep = [set](int number) {
+    return set == TNkPrintDialog::psAllPages ||
+           (number % 2 == 1) == (set == TNkPrintDialog::psOddPages);
+  };
+  for (const PageRange& run : runs) {
+    const int step = run.last < run.first ? -1 : 1;
+    for (int number = run.first;; number += step) {
+      if (keep(number)) pages.push_back(number - 1);
+      if (number == run.last) break;
+    }
+  }
+  if (reverse) std::reverse(pages.begin(), pages.end());
+  return pages;
+}
+
+std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
+                             const std::function<int()>& selectedPage) {
+  std::vector<PageRange> runs;
+  switch (dialog.PrintRange) {
+    case TNkPrintDialog::prSelection:
+      return {selectedPage() - 1};
+    case TNkPrintDialog::prPageNums:
+      if (!dialog.PageList.isEmpty()) {
+        try {
+          runs = parsePageList(dialog.PageList, count);
+        } catch (const Error& e) {
+          throw Error(QStringLiteral("The pages to print are not valid: %1.").arg(e.message()));
+        }
+      } else if (dialog.ToPage >= dialog.FromPage) {
+        runs = {{dialog.FromPage, dialog.ToPage}};
+      }
+      break;
+    default:
+      runs = {{1, count}};
+  }
+  std::vector<int> pages = pageSequence(runs, dialog.PageSet, dialog.Reverse);
+  if (pages.empty() && dialog.PageSet != TNkPrintDialog::psAllPages)
+    throw Error(QStringLiteral("Nothing was printed: the chosen pages include no %1 page.")
+                    .arg(dialog.PageSet == TNkPrintDialog::psOddPages ? QStringLiteral("odd")
+                                                                      : QStringLiteral("even")));
+  return pages;
+}
+
+void runPrintJob(DrawingContext& context, TNkPrinter& printer, const std::vector<int>& pages,
+                 int copies, bool collate, const PrintProgress& progress) {
   const QPoint dpi = printer.DPI();
   const QPoint offset = printer.Offset();
   const int sets = collate ? copies : 1;
   const int repetitions = collate ? 1 : copies;
   printer.BeginDoc(QStringLiteral("KelDoc"));
   try {
-    progress.started(range);
-    for (int set = 1; set <= sets && range.last >= range.first; ++set) {
-      for (int page = range.first; page <= range.last; ++page) {
+    if (!pages.empty()) {
+      const auto [lowest, highest] = std::minmax_element(pages.begin(), pages.end());
+      if (progress.started) progress.started(*lowest, *highest);
+    }
+    for (int set = 1; set <= sets; ++set) {
+      for (size_t i = 0; i < pages.size(); ++i) {
+        const int page = pages[i];
         for (int repetition = 1; repetition <= repetitions; ++repetition) {
-          book.draw(page, printer.Canvas(), dpi.x(), dpi.y(), 100, offset.y(), offset.x());
-          const bool lastSheet = page == range.last && repetition == repetitions && set == sets;
+          DrawBookPage(page, context, printer.Canvas(), dpi.x(), dpi.y(), 100, offset.y(),
+                       offset.x());
+          const bool lastSheet = i + 1 == pages.size() && repetition == repetitions && set == sets;
           if (!lastSheet) printer.Newpage();
         }
-        progress.pageDone(page);
+        if (progress.pageDone) progress.pageDone(page);
       }
     }
     printer.EndDoc();

@@ -1,43 +1,54 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "page_list.h"
 #include "print_dialogs.h"
 #include "printer.h"
 
 namespace keldoc {
 
+class DrawingContext;
 class TKelBook;
 
 // Sets the printer to the document's paper (when the printer has it), its
 // orientation and, where the printer can, collation; then commits them.
 void preparePrinter(TNkPrinter& printer, const TKelBook& book);
 
-// 0-based page indexes, first to last; nothing when last < first.
-struct PageRange {
-  int first = 0;
-  int last = -1;
-};
+// Sets the printer to the document's paper (when paper is asked for and the
+// printer has it) and to its orientation (when asked for); then commits them.
+// After the print dialog this puts back what Qt's dialog reset and the user
+// did not choose.
+void applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper, bool orientation);
 
-// The pages the dialog chose among count: all of them, the page whose
-// 1-based number selectedPage gives, or the dialog's from-to.
-PageRange chosenRange(const TNkPrintDialog& dialog, int count,
-                      const std::function<int()>& selectedPage);
+// The pages of one copy as 0-based indexes in printing order: the runs of
+// 1-based page numbers, each in its own direction, keeping only odd or even
+// page numbers when asked, last page first when reversed.
+std::vector<int> pageSequence(const std::vector<PageRange>& runs, TNkPrintDialog::TPageSet set,
+                              bool reverse);
+
+// The pages the dialog chose among count, in printing order: all of them, the
+// page whose 1-based number selectedPage gives, or the page numbers; each
+// with the dialog's page set and order. Throws when the page list is not
+// valid or the page set leaves no page.
+std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
+                             const std::function<int()>& selectedPage);
 
 // Observers of a running job.
 struct PrintProgress {
-  // Before the first sheet.
-  std::function<void(const PageRange& range)> started;
+  // Before the first sheet: the lowest and highest page index of the job.
+  std::function<void(int lowest, int highest)> started;
   // After each page index, once all its repetitions are drawn.
   std::function<void(int index)> pageDone;
 };
 
-// Prints the range as one job titled "KelDoc" with the printer's resolution,
+// Prints the pages of the context's book as one job titled "KelDoc" with the printer's resolution,
 // zoom 100 and the printer's offsets, read once before the job. Collated
-// copies print the whole range again for each copy; otherwise every page is
+// copies print all the pages again for each copy; otherwise every page is
 // repeated copies times in a row. A failure aborts the printer's job and is
 // thrown on.
-void runPrintJob(const TKelBook& book, TNkPrinter& printer, PageRange range, int copies,
-                 bool collate, const PrintProgress& progress);
+void runPrintJob(DrawingContext& context, TNkPrinter& printer, const std::vector<int>& pages,
+                 int copies, bool collate, const PrintProgress& progress);
 
 }  // namespace keldoc

@@ -2,14 +2,24 @@
 
 #include <cups/cups.h>
 
+#include <QGuiApplication>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <algorithm>
 
 #include "error.h"
+#include "output_file.h"
 
 namespace keldoc {
 
-SystemPrinter::SystemPrinter() : printer_(QPrinter::HighResolution) {}
+struct SystemPrinter::PdfFile {
+  explicit PdfFile(const QString& path) : file(path), writer(&file) {}
+  OutputFile file;
+  QPdfWriter writer;
+};
+
+SystemPrinter::SystemPrinter(const QPrinterInfo& queue)
+    : printer_(queue, QPrinter::HighResolution), systemColors_(QGuiApplication::palette()) {}
 
 // A job still open when the program ends is ended, not left half-sent.
 SystemPrinter::~SystemPrinter() { Abort(); }
@@ -89,7 +99,7 @@ QPoint SystemPrinter::Offset() {
 
 void SystemPrinter::freshCanvas() {
   canvas_.reset();
-  canvas_ = std::make_unique<QPainterSurface>(*painter_, printer_.resolution());
+  canvas_ = std::make_unique<QPainterSurface>(*painter_, printer_.resolution(), systemColors_);
 }
 
 void SystemPrinter::BeginDoc(const QString& title) {
@@ -101,16 +111,23 @@ void SystemPrinter::BeginDoc(const QString& title) {
   // Qt hands its copy count on to the print system; the print loop has
   // already made every copy.
   printer_.setCopyCount(1);
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    pdf_ = std::make_unique<PdfFile>(printer_.outputFileName());
+    pdf_->writer.setTitle(title);
+    pdf_->writer.setResolution(printer_.resolution());
+    pdf_->writer.setPageLayout(printer_.pageLayout());
+  }
   painter_ = std::make_unique<QPainter>();
-  if (!painter_->begin(&printer_)) {
+  if (!painter_->begin(&jobDevice())) {
     painter_.reset();
+    pdf_.reset();
     throw Error(QStringLiteral("Printing could not start on %1.").arg(described()));
   }
   freshCanvas();
 }
 
 void SystemPrinter::Newpage() {
-  if (!printer_.newPage())
+  if (!jobDevice().newPage())
     throw Error(QStringLiteral("Printing stopped on %1: a new sheet could not be started.")
                     .arg(described()));
   // Each sheet starts with the default font, pen and brush.
@@ -121,7 +138,9 @@ void SystemPrinter::EndDoc() {
   canvas_.reset();
   const bool ended = painter_->end();
   painter_.reset();
+  const std::unique_ptr<PdfFile> pdf = std::move(pdf_);
   if (!ended) throw Error(QStringLiteral("Printing could not be finished on %1.").arg(described()));
+  if (pdf) pdf->file.commit();
   // Qt does not report whether the print system took the job; its last
   // request's status tells.
   if (printer_.outputFormat() == QPrinter::NativeFormat &&
@@ -132,10 +151,16 @@ void SystemPrinter::EndDoc() {
 
 void SystemPrinter::Abort() noexcept {
   canvas_.reset();
-  if (!painter_) return;
-  // Qt's print engines cannot cancel a job; ending it sends what was drawn.
-  if (!printer_.abort()) painter_->end();
+  // Qt's print engines cannot cancel a job; ending it sends what was drawn. A new PDF is
+  // dropped instead, and a file it would have replaced stays.
+  if (painter_ && (pdf_ || !printer_.abort())) painter_->end();
   painter_.reset();
+  pdf_.reset();
+}
+
+QPagedPaintDevice& SystemPrinter::jobDevice() {
+  if (pdf_) return pdf_->writer;
+  return printer_;
 }
 
 DrawingSurface& SystemPrinter::Canvas() { return *canvas_; }

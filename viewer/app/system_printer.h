@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <memory>
 #include <optional>
 
@@ -13,12 +14,13 @@
 namespace keldoc {
 
 // The shared printer over QPrinter at its high resolution: a CUPS queue, or
-// Qt's own PDF output when the print dialog chose a file. The sheet is laid
+// a PDF file with the printer's settings when the print dialog chose one. The sheet is laid
 // out with the printer's minimum margins, and the offsets are where that
 // layout puts the canvas origin.
 class SystemPrinter : public TNkPrinter {
  public:
-  SystemPrinter();
+  // The print queue, or the system's default one.
+  explicit SystemPrinter(const QPrinterInfo& queue = {});
   ~SystemPrinter() override;
 
   bool HasPaperSizeNumber(int sizeNumber) override;
@@ -50,12 +52,19 @@ class SystemPrinter : public TNkPrinter {
   // "the printer “X”" or "the PDF file “Y”", for messages.
   QString described() const;
   void freshCanvas();
+  // What the job draws on: the PDF file when there is one, the printer otherwise.
+  QPagedPaintDevice& jobDevice();
 
   QPrinter printer_;
   std::optional<QPageSize> pendingPaper_;
   std::optional<QPageLayout::Orientation> pendingOrientation_;
   std::optional<bool> pendingCollate_;
+  // A PDF chosen in the print dialog is written through OutputFile rather than by QPrinter, so
+  // that a job that fails leaves an old file of that name whole and says why.
+  struct PdfFile;
+  std::unique_ptr<PdfFile> pdf_;
   std::unique_ptr<QPainter> painter_;
+  const SystemColors systemColors_;
   std::unique_ptr<QPainterSurface> canvas_;
 };
 

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
 #include "error.h"
+#include "file_name.h"
 
 namespace keldoc {
 namespace {
@@ -22,41 +22,49 @@ FileIdentity identityOf(const struct stat& st) {
 
 [[noreturn]] void failWith(const QString& what, const QString& path, int error) {
   throw Error(QStringLiteral("cannot %1 \"%2\": %3")
-                  .arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+                  .arg(what, shownFileName(path), QString::fromLocal8Bit(std::strerror(error))));
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
 DocumentFile readDocumentFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray bytes = encodeFileName(path);
+  const qsizetype slash = bytes.lastIndexOf('/');
+  const QByteArray folderName = slash < 0
+                                    ? QByteArrayLiteral(".")
+                                    : (slash == 0 ? QByteArrayLiteral("/") : bytes.left(slash));
+  // A name ending in '/' is its folder itself, which the check below refuses.
+  QByteArray name = bytes.mid(slash + 1);
+  if (name.isEmpty()) name = QByteArrayLiteral(".");
+  FileDescriptor folder(::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) failWith(QStringLiteral("open"), path, errno);
   // Non-blocking open: a named pipe in place of a document must not hang the window.
-  FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  FileDescriptor fd(::openat(folder.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) failWith(QStringLiteral("open"), path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) failWith(QStringLiteral("read"), path, errno);
   if (!S_ISREG(st.st_mode))
-    throw Error(QStringLiteral("cannot open \"%1\": it is not a regular file").arg(path));
+    throw Error(
+        QStringLiteral("cannot open \"%1\": it is not a regular file").arg(shownFileName(path)));
   if (st.st_size > INT_MAX)
     throw Error(QStringLiteral("cannot read \"%1\": the file is too large (%2 bytes)")
-                    .arg(path)
+                    .arg(shownFileName(path))
                     .arg(st.st_size));
 
   DocumentFile file{QByteArray(static_cast<qsizetype>(st.st_size), Qt::Uninitialized),
-                    identityOf(st)};
+                    identityOf(st), std::move(folder), name};
   qsizetype done = 0;
   while (done < file.bytes.size()) {
     const ssize_t n = ::read(fd.get(), file.bytes.data() + done, size_t(file.bytes.size() - done));
@@ -69,13 +77,14 @@ DocumentFile readDocumentFile(const QString& path) {
   return file;
 }
 
-void deleteIfUnchanged(const QString& path, const FileIdentity& identity) {
-  const QByteArray name = QFile::encodeName(path);
+void deleteIfUnchanged(const DocumentFile& file) {
   struct stat st {};
-  if (::stat(name.constData(), &st) != 0 || !(identityOf(st) == identity)) return;
+  if (::fstatat(file.folder.get(), file.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !(identityOf(st) == file.identity))
+    return;
   // A file that nobody may write to was made read-only on purpose: it stays.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return;
-  ::unlink(name.constData());
+  ::unlinkat(file.folder.get(), file.name.constData(), 0);
 }
 
 }  // namespace keldoc

@@ -165,7 +165,7 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   letEventsThrough();
 
   if (deleteRequest == DeleteRequest::Honour && state.cansave == 1 && state.erase == 1)
-    deleteIfUnchanged(fname, file.identity);
+    deleteIfUnchanged(file);
   if (isBlank(state.title)) state.title = QStringLiteral("KelDoc");
   return LoadOutcome::Loaded;
 }

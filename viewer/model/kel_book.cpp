@@ -1,5 +1,7 @@
 #include "kel_book.h"
 
+#include <QHash>
+
 namespace keldoc {
 namespace {
 
@@ -18,7 +20,8 @@ constexpr Paper kPapers[] = {
 
 template <typename T>
 T* at(const std::vector<std::unique_ptr<T>>& list, int n) {
-  return n >= 0 && static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)].get() : nullptr;
+  return n >= 0 && static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)].get()
+                                                        : nullptr;
 }
 
 template <typename T>
@@ -26,7 +29,20 @@ void freeFromLast(std::vector<std::unique_ptr<T>>& list) {
   while (!list.empty()) list.pop_back();
 }
 
+template <typename T>
+std::span<const T* const> named(const QHash<QString, std::vector<const T*>>& index,
+                                const QString& name) {
+  const auto found = index.constFind(name);
+  if (found == index.constEnd()) return {};
+  return *found;
+}
+
 }  // namespace
+
+struct TKelBook::NameIndex {
+  QHash<QString, std::vector<const TKelPage*>> frames;
+  QHash<QString, std::vector<const TKelImage*>> images;
+};
 
 TKelBook::TKelBook() { setSize(9); }
 
@@ -43,11 +59,13 @@ TKelPage* TKelBook::addPage() {
 }
 
 TKelPage* TKelBook::addFrame() {
+  namesChanged();
   FFrame.push_back(std::make_unique<TKelPage>(this));
   return FFrame.back().get();
 }
 
 TKelImage* TKelBook::addImage() {
+  namesChanged();
   FImage.push_back(std::make_unique<TKelImage>(this));
   return FImage.back().get();
 }
@@ -56,8 +74,28 @@ TKelPage* TKelBook::page(int n) const { return n < fn ? at(FPage, n) : nullptr; 
 TKelPage* TKelBook::frame(int n) const { return at(FFrame, n); }
 TKelImage* TKelBook::image(int n) const { return at(FImage, n); }
 
-void TKelBook::draw(int n, DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) const {
-  if (TKelPage* p = page(n)) p->Draw(canvas, dx, dy, zoom, mmt, mml);
+void TKelBook::namesChanged() {
+  const std::lock_guard lock(FNameIndexMutex);
+  FNameIndex.reset();
+}
+
+const TKelBook::NameIndex& TKelBook::nameIndex() const {
+  const std::lock_guard lock(FNameIndexMutex);
+  if (!FNameIndex) {
+    auto index = std::make_unique<NameIndex>();
+    for (const auto& frame : FFrame) index->frames[frame->name()].push_back(frame.get());
+    for (const auto& image : FImage) index->images[image->name()].push_back(image.get());
+    FNameIndex = std::move(index);
+  }
+  return *FNameIndex;
+}
+
+std::span<const TKelPage* const> TKelBook::framesNamed(const QString& name) const {
+  return named(nameIndex().frames, name);
+}
+
+std::span<const TKelImage* const> TKelBook::imagesNamed(const QString& name) const {
+  return named(nameIndex().images, name);
 }
 
 void TKelBook::setSize(int code) {

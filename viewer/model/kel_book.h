@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "kel_image.h"
@@ -28,8 +31,13 @@ class TKelBook {
   const std::vector<std::unique_ptr<TKelPage>>& frames() const { return FFrame; }
   const std::vector<std::unique_ptr<TKelImage>>& images() const { return FImage; }
 
-  // Draws page index n; any other index draws nothing.
-  void draw(int n, DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) const;
+  // Every frame, or picture, of the name in document order: what references draw. Found
+  // through an index built on first use, so that a reference does not scan every frame; any
+  // thread may ask once the book is complete.
+  std::span<const TKelPage* const> framesNamed(const QString& name) const;
+  std::span<const TKelImage* const> imagesNamed(const QString& name) const;
+  // A frame or picture was added or renamed: the index is built again when next asked.
+  void namesChanged();
 
   int count() const { return fn; }
 
@@ -56,6 +64,10 @@ class TKelBook {
   std::vector<std::unique_ptr<TKelPage>> FPage;
   std::vector<std::unique_ptr<TKelPage>> FFrame;
   std::vector<std::unique_ptr<TKelImage>> FImage;
+  struct NameIndex;
+  const NameIndex& nameIndex() const;
+  mutable std::unique_ptr<const NameIndex> FNameIndex;
+  mutable std::mutex FNameIndexMutex;
   int fn = 0;
   int FSize = 0;
   double FWidth = 0;

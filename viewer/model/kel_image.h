@@ -12,12 +12,12 @@ namespace keldoc {
 
 class TKelBook;
 
-// A picture embedded in the document. The book holds it; a drawjpeg
-// reference sets its position and size just before drawing it.
+// A picture embedded in the document. The book holds it; drawjpeg references
+// draw it at their own position and size.
 class TKelImage : public TVKelDocC {
  public:
   explicit TKelImage(TKelBook* book) : TVKelDocC(nullptr), FBook(book) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+  void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
   // Decodes the base64 text (UTF-8) of a JPEG file. White space anywhere is
   // ignored and so is every character outside the base64 alphabet. Throws
@@ -34,7 +34,7 @@ class TKelImage : public TVKelDocC {
   double height() const { return fheight; }
   void setHeight(double mm) { fheight = mm; }
   const QString& name() const { return fname; }
-  void setName(const QString& n) { fname = n; }
+  void setName(const QString& n);
   // The decoded pixels; null until setImage succeeds.
   const QImage& bitmap() const { return fBmp; }
 

@@ -2,15 +2,29 @@
 
 namespace keldoc {
 
-class DrawingSurface;
 class TKelPage;
+class TKelText;
+class TKelLine;
+class TKelEllipse;
+class TKelImage;
+class TKelDraw;
+class TKelDrawFrame;
+
+// What is done with each kind of object: drawing, describing, capturing text. The model
+// holds data only; every such layer implements this over the six object classes.
+class TKelObjectVisitor {
+ public:
+  virtual ~TKelObjectVisitor() = default;
+  virtual void visit(const TKelText& text) = 0;
+  virtual void visit(const TKelLine& line) = 0;
+  virtual void visit(const TKelEllipse& ellipse) = 0;
+  virtual void visit(const TKelImage& picture) = 0;
+  virtual void visit(const TKelDraw& reference) = 0;
+  virtual void visit(const TKelDrawFrame& reference) = 0;
+};
 
 // Base of every drawing object. Positions are millimetres from the top-left
 // corner of the page, or of the frame's reference point.
-//
-// Draw takes the six drawing parameters: the canvas, the device resolution
-// dx and dy in pixels per inch, the zoom in percent, and mmt and mml, device
-// pixels subtracted from every converted top and left position.
 class TVKelDocC {
  public:
   explicit TVKelDocC(TKelPage* parent) : FParent(parent) {}
@@ -18,7 +32,8 @@ class TVKelDocC {
   TVKelDocC(const TVKelDocC&) = delete;
   TVKelDocC& operator=(const TVKelDocC&) = delete;
 
-  virtual void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) = 0;
+  // Hands this object, as its own class, to the visitor.
+  virtual void accept(TKelObjectVisitor& visitor) const = 0;
 
   double x() const { return fx; }
   void setX(double v) { fx = v; }

@@ -10,7 +10,7 @@ namespace keldoc {
 class TKelDraw : public TVKelDocC {
  public:
   explicit TKelDraw(TKelPage* parent) : TVKelDocC(parent) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+  void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
   double width() const { return fwidth; }
   void setWidth(double mm) { fwidth = mm; }
@@ -30,7 +30,7 @@ class TKelDraw : public TVKelDocC {
 class TKelDrawFrame : public TVKelDocC {
  public:
   explicit TKelDrawFrame(TKelPage* parent) : TVKelDocC(parent) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+  void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
   const QString& name() const { return fname; }
   void setName(const QString& n) { fname = n; }

@@ -11,7 +11,7 @@ namespace keldoc {
 class TKelLine : public TVKelDocC {
  public:
   explicit TKelLine(TKelPage* parent) : TVKelDocC(parent) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+  void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
   double width() const { return fwidth; }
   void setWidth(double mm) { fwidth = mm; }
@@ -41,7 +41,7 @@ class TKelLine : public TVKelDocC {
 class TKelEllipse : public TVKelDocC {
  public:
   explicit TKelEllipse(TKelPage* parent) : TVKelDocC(parent) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+  void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
   double width() const { return fwidth; }
   void setWidth(double mm) { fwidth = mm; }

@@ -20,7 +20,14 @@ inline constexpr TColor rgbColor(int r, int g, int b) {
 }
 
 // Pen styles in the order documents and the drawing layer number them.
-enum TPenStyle : int { psSolid = 0, psDash = 1, psDot = 2, psDashDot = 3, psDashDotDot = 4, psClear = 5 };
+enum TPenStyle : int {
+  psSolid = 0,
+  psDash = 1,
+  psDot = 2,
+  psDashDot = 3,
+  psDashDotDot = 4,
+  psClear = 5
+};
 
 // Brush styles; note that 0 is solid and 1 is clear.
 enum TBrushStyle : int {

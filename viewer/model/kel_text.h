@@ -11,7 +11,7 @@ namespace keldoc {
 class TKelText : public TVKelDocC {
  public:
   explicit TKelText(TKelPage* parent) : TVKelDocC(parent) {}
-  void Draw(DrawingSurface& canvas, int dx, int dy, int zoom, int mmt, int mml) override;
+  void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
   // The text with its placeholders; may hold line breaks.
   const QString& st() const { return fst; }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,12 +38,11 @@ struct RegionalSettings {
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
   static RegionalSettings fromSystemLocale();
+  // A locale's separators, formats and names; Japanese locales get japanese(), the C locale
+  // the defaults above.
+  static RegionalSettings fromLocale(const QLocale& locale);
   // The Japanese settings with their eras, as a Japanese desktop has them.
   static RegionalSettings japanese();
-
-  // The settings drawing uses; the application sets them at start-up.
-  static const RegionalSettings& current();
-  static void setCurrent(RegionalSettings settings);
 };
 
 }  // namespace keldoc

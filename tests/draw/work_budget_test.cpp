@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "kel_book.h"
+#include "kel_references.h"
+#include "kel_shapes.h"
+#include "kel_text.h"
+#include "object_drawing.h"
+#include "recording_surface.h"
+#include "test_drawing.h"
+
+namespace keldoc {
+namespace {
+
+template <typename Object>
+Object* add(TKelPage& on, const QString& name = {}) {
+  auto object = std::make_unique<Object>(&on);
+  if constexpr (std::is_same_v<Object, TKelDrawFrame>) object->setName(name);
+  return static_cast<Object*>(on.add(std::move(object)));
+}
+
+TKelPage& addFrame(TKelBook& book, const QString& name) {
+  TKelPage* frame = book.addFrame();
+  frame->setName(name);
+  return *frame;
+}
+
+TKelPage& addPage(TKelBook& book) {
+  TKelPage* page = book.addPage();
+  page->setPageNum(book.count());
+  return *page;
+}
+
+// Frames "0" to "levels - 1", each holding a marker line and drawing the next `fanOut` times.
+void addFanOut(TKelBook& book, int levels, int fanOut) {
+  for (int level = 0; level < levels; ++level) {
+    TKelPage& frame = addFrame(book, QString::number(level));
+    add<TKelLine>(frame);
+    for (int copy = 0; copy < fanOut; ++copy) add<TKelDrawFrame>(frame, QString::number(level + 1));
+  }
+}
+
+struct Drawn {
+  QStringList calls;
+  QStringList notices;
+};
+
+// Every page drawn recorded, as one output.
+Drawn drawAll(const TKelBook& book) {
+  TestContext test(book);
+  RecordingSurface canvas;
+  for (int i = 0; i < book.count(); ++i) DrawBookPage(i, test.context, canvas, 96, 96, 100, 0, 0);
+  return {canvas.calls(), test.context.takeNotices()};
+}
+
+TEST(WorkBudget, APageWithoutFramesDrawsEveryObjectHoweverMany) {
+  TKelBook book;
+  TKelPage& page = addPage(book);
+  for (int i = 0; i < 100000; ++i) add<TKelLine>(page);
+  TKelText* clipped = add<TKelText>(page);
+  clipped->setSt(QString(1000000, u'x'));
+  clipped->setClip(true);
+  clipped->setWidth(50);
+  clipped->setHeight(10);
+  for (int i = 0; i < 100; ++i) add<TKelLine>(page)->setStyle(QStringLiteral("B"));
+  add<TKelText>(page)->setSt(QStringLiteral("after"));
+  const Drawn drawn = drawAll(book);
+  EXPECT_EQ(drawn.calls.filter("moveto").size(), 100000);
+  EXPECT_EQ(drawn.calls.filter("rectangle").size(), 100);
+  EXPECT_TRUE(drawn.calls.last().contains("\"after\""));
+  EXPECT_TRUE(drawn.notices.isEmpty());
+}
+
+TEST(WorkBudget, ADeepFrameChainStopsAtItsDepthLimitAndSaysWhichPage) {
+  TKelBook book;
+  addPage(book);
+  TKelPage& second = addPage(book);
+  addFanOut(book, 45000, 1);
+  add<TKelDrawFrame>(second, "0");
+  add<TKelLine>(second)->setX(1);
+  const Drawn drawn = drawAll(book);
+  EXPECT_EQ(drawn.calls.filter("moveto 0,0").size(), WorkBudget::kMaxFrameDepth);
+  EXPECT_EQ(drawn.calls.filter("moveto").last(), "moveto 4,0");  // the page's own line
+  EXPECT_EQ(drawn.notices,
+            QStringList{"page 2 was drawn in part: its frames nest more than 64 deep"});
+}
+
+TEST(WorkBudget, FanOutsOnEveryPageStopAtTheOutputsAllowance) {
+  TKelBook book;
+  addFanOut(book, 20, 2);  // a million frame draws a page without a limit
+  for (int i = 0; i < 1000; ++i) {
+    TKelPage& page = addPage(book);
+    add<TKelDrawFrame>(page, "0");
+    add<TKelLine>(page)->setX(1);
+  }
+  const Drawn drawn = drawAll(book);
+  // A page's frames draw at most 100,000 objects and the output's at most 1,100,000: the
+  // first pages spend the output's allowance, the rest draw their own objects only.
+  EXPECT_LE(drawn.calls.filter("moveto 0,0").size(), 1100000);
+  EXPECT_EQ(drawn.calls.filter("moveto 4,0").size(), 1000);
+  ASSERT_EQ(drawn.notices.size(), 1000);
+  EXPECT_EQ(drawn.notices.first(),
+            "page 1 was drawn in part: its frames draw more than 100000 objects");
+  EXPECT_EQ(drawn.notices.last(),
+            "page 1000 was drawn in part: frames have drawn all the 1100000 objects allowed for "
+            "the whole output");
+}
+
+TEST(WorkBudget, CopiesOfAPageAreDrawnAlikeAtNoCostToTheOutput) {
+  TKelBook book;
+  addFanOut(book, 20, 2);
+  for (int i = 0; i < 2; ++i) add<TKelDrawFrame>(addPage(book), "0");
+  TestContext test(book);
+  const auto draw = [&](int index) {
+    RecordingSurface canvas;
+    DrawBookPage(index, test.context, canvas, 96, 96, 100, 0, 0);
+    return canvas.calls();
+  };
+  // Twelve copies of the first page would spend the whole output's allowance were they paid.
+  const QStringList first = draw(0);
+  for (int copy = 0; copy < 12; ++copy) EXPECT_EQ(draw(0), first);
+  EXPECT_EQ(draw(1), first);
+  EXPECT_EQ(test.context.takeNotices(),
+            (QStringList{"page 1 was drawn in part: its frames draw more than 100000 objects",
+                         "page 2 was drawn in part: its frames draw more than 100000 objects"}));
+}
+
+TEST(WorkBudget, AHeaderFrameOnEveryPageOfALongDocumentIsDrawnWhole) {
+  TKelBook book;
+  TKelPage& header = addFrame(book, "header");
+  for (int i = 0; i < 60; ++i) add<TKelLine>(header);
+  TKelLine* background = add<TKelLine>(header);
+  background->setStyle(QStringLiteral("B"));
+  background->setWidth(210);
+  background->setHeight(297);
+  TKelText* title = add<TKelText>(header);
+  title->setSt(QString(500, u't'));
+  // 1.2 million objects drawn through frames, beyond the allowance of a short output.
+  for (int i = 0; i < 20000; ++i) add<TKelDrawFrame>(addPage(book), "header");
+  const Drawn drawn = drawAll(book);
+  EXPECT_EQ(drawn.calls.filter("rectangle").size(), 20000);
+  EXPECT_TRUE(drawn.notices.isEmpty());
+}
+
+TEST(WorkBudget, CancelStopsBeforeTheNextObjectAndProgressCountsObjects) {
+  TKelBook book;
+  TKelPage& page = addPage(book);
+  for (int i = 0; i < 10; ++i) add<TKelLine>(page);
+  TestContext test(book);
+  RecordingSurface canvas;
+  DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
+  EXPECT_EQ(test.context.progress(), 10);
+  test.context.cancel();
+  canvas.clear();
+  DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
+  EXPECT_TRUE(canvas.calls().isEmpty());
+}
+
+}  // namespace
+}  // namespace keldoc
