@@ -18,6 +18,12 @@ bool namesFolder(const QString& target) {
          (::stat(encodeFileName(target).constData(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
+bool namesStream(const QString& target) {
+  struct stat st {};
+  return target == QLatin1String("-") || (::stat(encodeFileName(target).constData(), &st) == 0 &&
+                                          (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)));
+}
+
 void makeFolder(const QString& path) {
   std::error_code error;
   std::filesystem::create_directories(encodeFileName(path).toStdString(), error);
@@ -31,9 +37,11 @@ void requireDistinctOutputs(const QStringList& inputs, const QStringList& output
   for (qsizetype i = 0; i < outputs.size(); ++i) {
     const QString output = QDir::cleanPath(outputs[i]);
     if (const auto earlier = firstWriter.constFind(output); earlier != firstWriter.cend())
-      throw Error(QStringLiteral("\"%1\" and \"%2\" would both write \"%3\"; nothing was written")
+      throw Error(QStringLiteral("\"%1\" and \"%2\" would both write %3; nothing was written")
                       .arg(shownFileName(inputs[*earlier]), shownFileName(inputs[i]),
-                           shownFileName(outputs[i])));
+                           outputs[i] == QLatin1String("-")
+                               ? QStringLiteral("to standard output")
+                               : QStringLiteral("\"%1\"").arg(shownFileName(outputs[i]))));
     firstWriter.insert(output, i);
   }
 }

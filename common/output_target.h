@@ -9,6 +9,10 @@ namespace keldoc {
 // or a name ending in '/'.
 bool namesFolder(const QString& target);
 
+// Whether an output name stands for a stream, written as it comes: "-" (standard output), or an
+// existing named pipe or character device.
+bool namesStream(const QString& target);
+
 // Creates the folder and any missing parents. Throws keldoc::Error with the system's reason.
 void makeFolder(const QString& path);
 

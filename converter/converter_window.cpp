@@ -11,12 +11,11 @@
 #include <new>
 
 #include "document_writer.h"
-#include "picture_reader.h"
 #include "error.h"
+#include "picture_reader.h"
 
 namespace keldoc {
 namespace {
-
 
 QString askWithDialog(QWidget* parent, const FileDialogRequest& request,
                       QFileDialog::AcceptMode mode) {
@@ -87,8 +86,8 @@ void TForm1::createActions() {
                        this);
   // Exit has no handler, so its menu item stays greyed; the close box ends the program.
   A_Exit->setEnabled(false);
-  connect(A_Open, &QAction::triggered, this, [this] { runCommand(&TForm1::A_OpenExecute); });
-  connect(A_Save, &QAction::triggered, this, [this] { runCommand(&TForm1::A_SaveExecute); });
+  connect(A_Open, &QAction::triggered, this, [this] { runCommand([this] { A_OpenExecute(); }); });
+  connect(A_Save, &QAction::triggered, this, [this] { runCommand([this] { A_SaveExecute(); }); });
 
   File1 = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   File1->addAction(A_Open);
@@ -126,9 +125,9 @@ void TForm1::createPanel() {
   RadioGroup1->setItemIndex(0);
 }
 
-void TForm1::runCommand(void (TForm1::*command)()) {
+void TForm1::runCommand(const std::function<void()>& command) {
   try {
-    (this->*command)();
+    command();
   } catch (const Error& e) {
     showError(e.message());
   } catch (const std::bad_alloc&) {
@@ -139,7 +138,10 @@ void TForm1::runCommand(void (TForm1::*command)()) {
 void TForm1::A_OpenExecute() {
   const QString path = OpenDialog1({QStringLiteral("JPEG（*.jpg）、BitMap（*.bmp）"),
                                     QStringLiteral("*.jpg *.bmp"), QString(), QString()});
-  if (path.isEmpty()) return;
+  if (!path.isEmpty()) openPicture(path);
+}
+
+void TForm1::openPicture(const QString& path) {
   Image1->setPicture(readPicture(path));
   fname = withoutLastCharacters(QFileInfo(path).fileName(), 4);
 }

@@ -33,6 +33,10 @@ class TForm1 : public QMainWindow {
   // Both throw keldoc::Error; the actions report it in an error box.
   void A_OpenExecute();
   void A_SaveExecute();
+  // Shows a JPEG or bitmap file as the Open command does; throws keldoc::Error.
+  void openPicture(const QString& path);
+  // The boundary where a failed command turns into an error box.
+  void runCommand(const std::function<void()>& command);
 
   // The dialogs and the error box, replaceable so that tests answer them.
   std::function<QString(const FileDialogRequest&)> OpenDialog1;
@@ -60,8 +64,6 @@ class TForm1 : public QMainWindow {
  private:
   void createActions();
   void createPanel();
-  // The boundary where a failed command turns into an error box.
-  void runCommand(void (TForm1::*command)());
 };
 
 }  // namespace keldoc

@@ -11,8 +11,13 @@ int main(int argc, char* argv[]) {
   keldoc::answerInformationOptions(
       app, QStringLiteral("Saves a JPEG or BMP picture as a one-page KelDoc document."));
   keldoc::installTranslations(app, QLocale::system(), {});
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelpress.svg")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("kelpress"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("kelpress"), QIcon(QStringLiteral(":/icons/kelpress.svg"))));
   keldoc::TForm1 Form1;
   Form1.show();
+  // A picture given on the command line, as a file manager's Open With passes it.
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1) Form1.runCommand([&] { Form1.openPicture(args[1]); });
   return app.exec();
 }

@@ -1,13 +1,15 @@
 #include <cstdio>
 #include <string>
 
-#include "arguments.h"
+#include "command_line.h"
+#include "error.h"
 #include "json_writer.h"
 #include "kel_book.h"
 #include "kel_references.h"
 #include "kel_shapes.h"
 #include "kel_text.h"
 #include "output_file.h"
+#include "output_name.h"
 #include "read_only_document.h"
 #include "tool_command.h"
 
@@ -97,16 +99,12 @@ void describeObjects(JsonWriter& json, const TKelPage& page) {
   json.endArray();
 }
 
-}  // namespace
-
-int runInfo(const QStringList& args) {
-  const QString path = Arguments(args, {}).single("document");
-  ViewerState state;
-  if (!loadReadOnly(path, state, RegionalSettings::fromSystemLocale())) return kExitNotKeldoc;
+// Written while the book is walked, in key order as QJsonObject has them.
+void describeDocument(const QString& path, const CommandLine& commandLine, QIODevice& out) {
+  const ViewerState state = loadReadOnly(path, RegionalSettings::fromSystemLocale());
   const TKelBook& book = *state.CurrentBook;
+  const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
 
-  // Written while the book is walked, in key order as QJsonObject has them.
-  OutputFile out(QStringLiteral("-"));
   JsonWriter json(out);
   json.beginObject();
   json.member("cansave", state.cansave);
@@ -123,9 +121,13 @@ int runInfo(const QStringList& args) {
   }
   json.endArray();
   json.member("pageCount", book.count());
+  json.key("pageNumbers");
+  json.beginArray();
+  for (const int index : pages) json.value(index + 1);
+  json.endArray();
   json.key("pages");
   json.beginArray();
-  for (int i = 0; i < book.count(); ++i) describeObjects(json, *book.page(i));
+  for (const int index : pages) describeObjects(json, *book.page(index));
   json.endArray();
   json.key("paper");
   json.beginObject();
@@ -148,8 +150,43 @@ int runInfo(const QStringList& args) {
   json.member("title", state.title);
   json.endObject();
   json.flush();
-  out.commit();
+}
+
+int runInfo(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  const OutputName output(commandLine.isSet(QStringLiteral("output"))
+                              ? commandLine.value(QStringLiteral("output"))
+                              : QStringLiteral("-"),
+                          QStringLiteral("%n.json"));
+  output.checkDistinct(inputs);
+  output.prepare();
+  for (const QString& input : inputs) {
+    OutputFile out(output.path(input));
+    describeDocument(input, commandLine, out);
+    out.commit();
+  }
   return kExitOk;
+}
+
+}  // namespace
+
+ToolCommand infoCommand() {
+  return {
+      QStringLiteral("info"),
+      QStringLiteral("FILE... [-o OUT] [--pages LIST]"),
+      QStringLiteral("describe documents as JSON (never deletes a file)"),
+      QStringLiteral("The description goes to standard output; with several documents, OUT names\n"
+                     "each one's JSON file with %n, or is a directory that receives NAME.json."),
+      {option::output(QStringLiteral("the JSON file, a name pattern with %n, a directory, or - "
+                                     "(the default)")),
+       option::pages(QStringLiteral("the pages to describe, in this order (1-3,5,7-; N is the "
+                                    "last)"))},
+      QStringLiteral("doc.keldoc\n"
+                     "doc.keldoc --pages N\n"
+                     "*.keldoc -o json/"),
+      false,
+      runInfo,
+  };
 }
 
 }  // namespace keldoc

@@ -1,20 +1,14 @@
-#include <unistd.h>
-
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
-#include <cstdio>
 
-#include "arguments.h"
+#include "command_line.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
 #include "error.h"
 #include "file_name.h"
 #include "kel_book.h"
-#include "object_drawing.h"
-#include "output_file.h"
-#include "paper_layout.h"
-#include "qpainter_surface.h"
+#include "output_name.h"
+#include "pdf_export.h"
+#include "progress_bar.h"
 #include "read_only_document.h"
 #include "surface_color.h"
 #include "tool_command.h"
@@ -22,53 +16,50 @@
 namespace keldoc {
 namespace {
 
-// Resolution of the drawing; the PDF itself is vector, so this only sets
-// where text and lines snap.
-constexpr int kPdfResolution = 1200;
+int runPdf(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  if (!commandLine.isSet(QStringLiteral("output")))
+    throw UsageError{QStringLiteral("-o OUT.pdf is required")};
+  const OutputName output(commandLine.value(QStringLiteral("output")), QStringLiteral("%n.pdf"));
+  output.checkDistinct(inputs);
+  output.prepare();
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const SystemColors colors(QGuiApplication::palette());
+  for (const QString& input : inputs) {
+    const ViewerState state = loadReadOnly(input, regional);
+    const TKelBook& book = *state.CurrentBook;
+    if (book.count() == 0)
+      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)));
+    const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
+    DrawingContext context(book, regional, colors);
+    {
+      ProgressBar progress(shownFileName(input), int(pages.size()));
+      writePdf(context, state.title, pages, output.path(input), [&] { progress.step(); });
+    }
+    warnAboutCutPages(input, context);
+  }
+  return kExitOk;
+}
 
 }  // namespace
 
-int runPdf(const QStringList& args) {
-  const Arguments arguments(args, {"-o"});
-  const QString path = arguments.single("document");
-  if (!arguments.has("-o")) throw UsageError{QStringLiteral("-o OUT.pdf is required")};
-  const QString out = arguments.value("-o");
-
-  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  ViewerState state;
-  if (!loadReadOnly(path, state, regional)) return kExitNotKeldoc;
-  const TKelBook& book = *state.CurrentBook;
-  if (book.count() == 0)
-    throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(path)));
-
-  OutputFile file(out);
-  {
-    QPdfWriter writer(&file);
-    writer.setTitle(state.title);
-    writer.setCreator(QStringLiteral("keldoc-tool"));
-    writer.setResolution(kPdfResolution);
-    writer.setPageLayout(paperLayout(book));
-    QPainter painter(&writer);
-    if (!painter.isActive())
-      throw Error(QStringLiteral("Cannot write \"%1\": the PDF could not be started")
-                      .arg(shownFileName(out)));
-    const SystemColors colors(QGuiApplication::palette());
-    DrawingContext context(book, regional, colors);
-    QPainterSurface surface(painter, kPdfResolution, colors);
-    const bool progress = isatty(STDERR_FILENO);
-    for (int i = 0; i < book.count(); ++i) {
-      if (i > 0) writer.newPage();
-      DrawBookPage(i, context, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
-      if (progress) std::fprintf(stderr, "\rpage %d of %d", i + 1, book.count());
-    }
-    if (progress) std::fputc('\n', stderr);
-    warnAboutCutPages(path, context);
-    if (!painter.end())
-      throw Error(QStringLiteral("Cannot write \"%1\": the PDF could not be finished")
-                      .arg(shownFileName(out)));
-  }
-  file.commit();
-  return kExitOk;
+ToolCommand pdfCommand() {
+  return {
+      QStringLiteral("pdf"),
+      QStringLiteral("FILE... -o OUT.pdf [--pages LIST]"),
+      QStringLiteral("write pages as a vector PDF at the document's paper size"),
+      QStringLiteral("Every page by default. With several documents, OUT names each one's PDF\n"
+                     "with %n, or is a directory that receives NAME.pdf for each."),
+      {option::output(QStringLiteral("the PDF, a name pattern with %n, a directory, or - for "
+                                     "standard output")),
+       option::pages(
+           QStringLiteral("the pages to write, in this order (1-3,5,7-; N is the last)"))},
+      QStringLiteral("doc.keldoc -o doc.pdf\n"
+                     "doc.keldoc -o - --pages 2-N | lp\n"
+                     "*.keldoc -o pdf/"),
+      true,
+      runPdf,
+  };
 }
 
 }  // namespace keldoc

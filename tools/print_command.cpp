@@ -1,10 +1,11 @@
 #include <QGuiApplication>
 #include <QPrinterInfo>
 
-#include "arguments.h"
+#include "command_line.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
 #include "error.h"
+#include "file_name.h"
 #include "kel_book.h"
 #include "page_list.h"
 #include "print_job.h"
@@ -30,11 +31,10 @@ struct PrintRequest {
 // once CUPS has accepted the job.
 int printDocument(const PrintRequest& request) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  ViewerState state;
-  if (!loadReadOnly(request.document, state, regional)) return kExitNotKeldoc;
+  const ViewerState state = loadReadOnly(request.document, regional);
   const TKelBook& book = *state.CurrentBook;
   if (book.count() == 0)
-    throw Error(QStringLiteral("%1 has no pages to print").arg(request.document));
+    throw Error(QStringLiteral("%1 has no pages to print").arg(shownFileName(request.document)));
   const std::vector<int> pages =
       pageSequence(request.pages.isEmpty() ? std::vector<PageRange>{{1, book.count()}}
                                            : parsePageList(request.pages, book.count()),
@@ -57,14 +57,43 @@ int printDocument(const PrintRequest& request) {
   return kExitOk;
 }
 
+int runPrint(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  if (inputs.size() != 1) throw UsageError{QStringLiteral("print takes one document")};
+  return printDocument({inputs.front(), commandLine.value(QStringLiteral("P")),
+                        commandLine.value(QStringLiteral("pages")),
+                        commandLine.integer(QStringLiteral("copies"), 1, 1, 999),
+                        commandLine.isSet(QStringLiteral("collate")),
+                        commandLine.isSet(QStringLiteral("paper-from-printer"))});
+}
+
 }  // namespace
 
-int runPrint(const QStringList& args) {
-  const Arguments arguments(args, {"-P", "--pages", "--copies"},
-                            {"--collate", "--paper-from-printer"});
-  return printDocument({arguments.single("document"), arguments.value("-P"),
-                        arguments.value("--pages"), arguments.integer("--copies", 1, 1, 999),
-                        arguments.has("--collate"), arguments.has("--paper-from-printer")});
+ToolCommand printCommand() {
+  return {
+      QStringLiteral("print"),
+      QStringLiteral(
+          "FILE [-P QUEUE] [--pages LIST] [--copies N] [--collate] [--paper-from-printer]"),
+      QStringLiteral("print on a CUPS queue as the viewer does, without a dialog"),
+      QStringLiteral("The queue is the default one (lpstat -d) unless -P names another. Pages are\n"
+                     "printed on the document's paper where the queue has it, otherwise on the\n"
+                     "queue's. The exit status is 0 once CUPS has accepted the job."),
+      {QCommandLineOption(QStringLiteral("P"),
+                          QStringLiteral("the print queue (lpstat -p lists them)"),
+                          QStringLiteral("QUEUE")),
+       option::pages(QStringLiteral("the pages to print, in this order (1-3,5,7-; N is the last)")),
+       QCommandLineOption(QStringLiteral("copies"), QStringLiteral("copies, 1 to 999 (default 1)"),
+                          QStringLiteral("N")),
+       QCommandLineOption(QStringLiteral("collate"),
+                          QStringLiteral("print each copy whole before the next")),
+       QCommandLineOption(QStringLiteral("paper-from-printer"),
+                          QStringLiteral("use the queue's paper instead of the document's"))},
+      QStringLiteral("doc.keldoc\n"
+                     "doc.keldoc -P office --pages 1,3-4\n"
+                     "doc.keldoc --copies 3 --collate --paper-from-printer"),
+      true,
+      runPrint,
+  };
 }
 
 }  // namespace keldoc

@@ -1,17 +1,17 @@
 #include "read_only_document.h"
 
-#include <cstdio>
-
 #include "file_name.h"
+#include "tool_command.h"
 
 namespace keldoc {
 
-bool loadReadOnly(const QString& path, ViewerState& state, const RegionalSettings& regional) {
-  if (LoadDocument(path, state, regional, {}, DeleteRequest::Ignore) == LoadOutcome::Loaded)
-    return true;
-  std::fprintf(stderr, "%s: the root element is not keldoc; this is not a KelDoc document\n",
-               qPrintable(shownFileName(path)));
-  return false;
+ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional) {
+  ViewerState state;
+  if (LoadDocument(path, state, regional, {}, DeleteRequest::Ignore) != LoadOutcome::Loaded)
+    throw NotKeldocError(
+        QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
+            .arg(shownFileName(path)));
+  return state;
 }
 
 }  // namespace keldoc

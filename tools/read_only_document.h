@@ -7,7 +7,8 @@
 namespace keldoc {
 
 // Loads a document for reading: a delete request in it is never honoured.
-// Returns false, after saying so on stderr, when the root is not keldoc.
-bool loadReadOnly(const QString& path, ViewerState& state, const RegionalSettings& regional);
+// Throws NotKeldocError when the root is not keldoc, keldoc::Error when the
+// file cannot be read or loaded.
+ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional);
 
 }  // namespace keldoc

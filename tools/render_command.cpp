@@ -1,17 +1,20 @@
-#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <algorithm>
+#include <deque>
 
-#include "arguments.h"
-#include "device_units.h"
+#include "command_line.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
-#include "error.h"
+#include "file_name.h"
 #include "kel_book.h"
-#include "output_file.h"
-#include "output_target.h"
+#include "output_name.h"
+#include "page_picture.h"
 #include "page_raster.h"
-#include "png_writer.h"
+#include "page_resolution.h"
+#include "parallel_work.h"
+#include "pdf_export.h"
+#include "progress_bar.h"
 #include "read_only_document.h"
 #include "surface_color.h"
 #include "tool_command.h"
@@ -19,88 +22,94 @@
 namespace keldoc {
 namespace {
 
-void savePng(const QImage& image, const QString& out) {
-  OutputFile file(out);
-  writePng(image, file);
-  file.commit();
+void writePage(DrawingContext& context, const QString& title, int index,
+               const PageResolution& resolution, PageFormat format, const QString& path) {
+  if (format == PageFormat::Pdf) {
+    writePdf(context, title, {index}, path);
+    return;
+  }
+  writePagePicture(renderPage(context, index, resolution.dpi, resolution.dpi, resolution.zoom,
+                              resolution.fontDpi),
+                   format, path);
 }
 
-// The page index from --page, checked against the book; the start page otherwise, or none
-// (a blank sheet) when the start page is not in the book.
-int pageIndex(const Arguments& arguments, const TKelBook& book, int startPage) {
-  if (!arguments.has("--page"))
-    return startPage >= 1 && startPage <= book.count() ? startPage - 1 : -1;
-  const int page = arguments.integer("--page", 1, 1, 99999);
-  if (page > book.count())
-    throw Error(QStringLiteral("page %1 does not exist: the document has %2 pages")
-                    .arg(page)
-                    .arg(book.count()));
-  return page - 1;
+int runRender(const CommandLine& commandLine) {
+  const QStringList& inputs = commandLine.inputs("document");
+  if (!commandLine.isSet(QStringLiteral("output")))
+    throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
+  const PageResolution resolution = pageResolution(commandLine);
+  const OutputName output(
+      commandLine.value(QStringLiteral("output")),
+      inputs.size() > 1 ? QStringLiteral("%n-page-%d.png") : QStringLiteral("page-%d.png"));
+  const PageFormat format = output.pageFormat();
+  const int jobs = commandLine.jobs();
+  output.checkDistinct(inputs);
+  output.prepare();
+
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const SystemColors colors(QGuiApplication::palette());
+  for (const QString& input : inputs) {
+    const ViewerState state = loadReadOnly(input, regional);
+    const TKelBook& book = *state.CurrentBook;
+    const int count = book.count();
+    // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
+    // every page takes them all.
+    const int start = state.nowpage >= 1 && state.nowpage <= count ? state.nowpage - 1 : -1;
+    const std::vector<int> pages =
+        commandLine.pages(count, output.namesPages() ? everyPage(count) : std::vector<int>{start});
+    if (pages.size() > 1 && !output.namesPages())
+      throw UsageError{QStringLiteral("%1 pages would all be written to %2: put %d in the name or "
+                                      "give a directory")
+                           .arg(pages.size())
+                           .arg(shownFileName(output.path(input)))};
+    // The book does not change while it is drawn, so the threads share it; each draws through
+    // a context of its own, which holds what one drawing thread keeps.
+    const int workers = std::max(1, std::min(jobs, int(pages.size())));
+    std::deque<DrawingContext> contexts;
+    for (int worker = 0; worker < workers; ++worker) contexts.emplace_back(book, regional, colors);
+    {
+      ProgressBar progress(shownFileName(input), int(pages.size()));
+      runInParallel(
+          int(pages.size()), workers,
+          [&](int i, int worker) {
+            writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
+                      output.path(input, pages[size_t(i)] + 1, count));
+          },
+          [&] { progress.step(); });
+    }
+    for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
+  }
+  return kExitOk;
 }
 
 }  // namespace
 
-int runRender(const QStringList& args) {
-  const Arguments arguments(args, {"-o", "--page", "--dpi", "--zoom"});
-  const QString path = arguments.single("document");
-  if (!arguments.has("-o")) throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
-  const QString out = arguments.value("-o");
-  const bool explicitDpi = arguments.has("--dpi");
-  // By default the viewer on a standard screen: pages at its drawing resolution, fonts at its own.
-  const int dpi = arguments.integer("--dpi", ScreenResolution(kStandardScreenDpi), 1, 2400);
-  const int fontDpi = explicitDpi ? dpi : kStandardScreenDpi;
-  const int zoom = arguments.integer("--zoom", 100, 1, 1000);
-  const bool everyPage = namesFolder(out);
-  if (everyPage && arguments.has("--page"))
-    throw UsageError{
-        QStringLiteral("--page renders one page: give -o a file name, not a directory")};
-
-  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  ViewerState state;
-  if (!loadReadOnly(path, state, regional)) return kExitNotKeldoc;
-  const TKelBook& book = *state.CurrentBook;
-  const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(book, regional, colors);
-
-  if (!everyPage) {
-    savePng(renderPage(context, pageIndex(arguments, book, state.nowpage), dpi, dpi, zoom, fontDpi),
-            out);
-    warnAboutCutPages(path, context);
-    return kExitOk;
-  }
-  makeFolder(out);
-  for (int i = 0; i < book.count(); ++i)
-    savePng(renderPage(context, i, dpi, dpi, zoom, fontDpi),
-            QDir(out).filePath(QStringLiteral("page-%1.png").arg(i + 1)));
-  warnAboutCutPages(path, context);
-  return kExitOk;
-}
-
-int runThumbnail(const QStringList& args) {
-  const Arguments arguments(args, {});
-  if (arguments.positional().size() != 3)
-    throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
-  const QString path = arguments.positional()[0];
-  const QString out = arguments.positional()[1];
-  bool ok = false;
-  const int size = arguments.positional()[2].toInt(&ok);
-  if (!ok || size < 1 || size > 4096)
-    throw UsageError{QStringLiteral("SIZE must be a whole number from 1 to 4096")};
-
-  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  ViewerState state;
-  if (!loadReadOnly(path, state, regional)) return kExitNotKeldoc;
-  const TKelBook& book = *state.CurrentBook;
-  const int index = state.nowpage >= 1 && state.nowpage <= book.count() ? state.nowpage - 1 : 0;
-  // Render near the wanted size, then scale the longer side to exactly SIZE.
-  const double longerMm = std::max(book.pageWidth(), book.pageHeight());
-  const int dpi = ResolutionForPixels(size, longerMm);
-  const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(book, regional, colors);
-  const QImage page = renderPage(context, index, dpi, dpi, 100, dpi);
-  savePng(page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation), out);
-  warnAboutCutPages(path, context);
-  return kExitOk;
+ToolCommand renderCommand() {
+  return {
+      QStringLiteral("render"),
+      QStringLiteral("FILE... -o OUT [--pages LIST] [--dpi D] [--zoom Z] [-j N]"),
+      QStringLiteral("render pages to PNG, PPM, JPEG or one-page PDF files"),
+      QStringLiteral(
+          "The format follows OUT's extension: .png, .ppm or .pnm, .jpg or .jpeg, .pdf.\n"
+          "A plain file name takes the start page; a name with %d (or %03d for three\n"
+          "digits) takes every page, and so does a directory, which receives page-001.png\n"
+          "and on, padded to the page count's width (NAME-page-001.png for several\n"
+          "documents). - writes one page to standard output as PNG.\n"
+          "Without --dpi, pages are drawn as the viewer does on a 96 dpi screen (86 pixels\n"
+          "per inch for the layout, fonts at 96); --dpi D draws at D for both, as a printer\n"
+          "does."),
+      QList<QCommandLineOption>{
+          option::output(QStringLiteral("the picture, a name pattern, a directory, or -")),
+          option::pages(
+              QStringLiteral("the pages to render, in this order (1-3,5,7-; N is the last)"))} +
+          resolutionOptions() + QList<QCommandLineOption>{option::jobs()},
+      QStringLiteral("doc.keldoc -o page.png\n"
+                     "doc.keldoc -r 150 -o page-%03d.png\n"
+                     "doc.keldoc --dpi=300 --pages 2-N -o pages/\n"
+                     "a.keldoc b.keldoc -p 1 -o %n.jpg"),
+      true,
+      runRender,
+  };
 }
 
 }  // namespace keldoc

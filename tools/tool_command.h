@@ -1,8 +1,14 @@
 #pragma once
 
-#include <QStringList>
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+
+#include "error.h"
 
 namespace keldoc {
+
+class CommandLine;
 
 // Exit codes of keldoc-tool, after the BSD sysexits convention for usage.
 enum ExitCode : int {
@@ -17,14 +23,31 @@ struct UsageError {
   QString reason;
 };
 
-// Each subcommand takes its own arguments (without the program and command
-// names) and returns the exit code; failures are thrown as keldoc::Error or
-// UsageError.
-int runInfo(const QStringList& args);
-int runRender(const QStringList& args);
-int runThumbnail(const QStringList& args);
-int runPdf(const QStringList& args);
-int runConvert(const QStringList& args);
-int runPrint(const QStringList& args);
+// Thrown for a file whose root element is not keldoc.
+class NotKeldocError : public Error {
+  using Error::Error;
+};
+
+// One subcommand: what its help shows, the options it accepts and the function
+// that carries it out. The function gets the parsed command line and returns the
+// exit code; failures are thrown as keldoc::Error or UsageError.
+struct ToolCommand {
+  QString name;
+  QString synopsis;  // the arguments after the command name, for the usage line
+  QString summary;   // one line for the command list
+  QString details;   // paragraphs for the command's own help
+  QList<QCommandLineOption> options;
+  QString examples;  // one command line a line
+  bool draws;  // drawing needs fonts, hence a GUI application; the others start faster without
+  int (*run)(const CommandLine&);
+};
+
+ToolCommand infoCommand();
+ToolCommand renderCommand();
+ToolCommand pdfCommand();
+ToolCommand convertCommand();
+ToolCommand thumbnailCommand();
+ToolCommand traceCommand();
+ToolCommand printCommand();
 
 }  // namespace keldoc

@@ -175,6 +175,18 @@ TEST_F(ConverterWindow, FailedOrCancelledOpenKeepsThePictureAndName) {
   EXPECT_EQ(form_.Image1->picture().size(), picture.size());
 }
 
+// What main does with the picture a file manager passes: no dialog, errors in the box.
+TEST_F(ConverterWindow, OpensThePictureGivenOnTheCommandLine) {
+  const QString jpeg = writeJpeg("photo.jpg", colourPicture(40, 30));
+  form_.runCommand([&] { form_.openPicture(jpeg); });
+  EXPECT_EQ(form_.Image1->picture().size(), QSize(40, 30));
+  EXPECT_EQ(form_.fname, QStringLiteral("photo"));
+  form_.runCommand([&] { form_.openPicture(path("missing.bmp")); });
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_[0].contains(QLatin1String("missing.bmp"))) << errors_[0].toStdString();
+  EXPECT_TRUE(openRequests_.isEmpty());
+}
+
 TEST_F(ConverterWindow, SaveWithoutAPictureAsksNothing) {
   save(path(QStringLiteral("out.keldoc")));
   EXPECT_TRUE(saveRequests_.isEmpty());

@@ -9,34 +9,10 @@
 #include <QStandardPaths>
 
 #include "test_support.h"
+#include "tool_process.h"
 
 namespace keldoc::test {
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  QByteArray out;
-  QString err;
-};
-
-ToolRun tool(const QStringList& args,
-             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(KELDOC_TOOL), args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-  return {process.exitCode(), process.readAllStandardOutput(),
-          QString::fromUtf8(process.readAllStandardError())};
-}
-
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(); }
-
-QString pdfinfo(const QString& pdf) {
-  QProcess process;
-  process.start(QStringLiteral("pdfinfo"), {pdf});
-  process.waitForFinished();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 const QString kTwoPages = QStringLiteral(R"(<keldoc title="Report" page="2">
   <jpeg name="logo">%1</jpeg>
@@ -87,13 +63,19 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"info", malformed}, 1, "bad.keldoc:3: <line> attribute \"x\": \"abc\" is not a number"},
       {{"info", dir.path("missing.keldoc")}, 1, "missing.keldoc"},
       {{"info", other}, 2, "not keldoc"},
-      {{"render", document(), "-o", dir.path("p.png"), "--page", "3"}, 1, "page 3 does not exist"},
-      {{"render", document(), "-o", "/nonexistent-dir/p.png"}, 1, "Cannot write \"/nonexistent-dir/p.png\""},
-      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"}, 64, "--dpi must be a whole number"},
+      {{"render", document(), "-o", dir.path("p.png"), "--page", "3"},
+       1,
+       "page 3 is not in the document"},
+      {{"render", document(), "-o", "/nonexistent-dir/p.png"},
+       1,
+       "Cannot write \"/nonexistent-dir/p.png\""},
+      {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"},
+       64,
+       "--dpi must be a whole number"},
       {{"render", document()}, 64, "-o OUT.png"},
       {{"pdf", document(), "-o", dir.path("x.pdf"), "--colour"}, 64, "unknown option --colour"},
       {{"print", document(), "--copies", "0"}, 64, "--copies must be a whole number from 1"},
-      {{"print", document(), "--pages", "2-x"}, 1, "\"2-x\" is not a page list"},
+      {{"print", document(), "--pages", "2-x"}, 64, "\"2-x\" is not a page list"},
       {{"print", document(), "--pages", "3"}, 1, "page 3 is not in the document"},
       {{"print", document(), "-P", "No Such Queue"}, 1, "no print queue \"No Such Queue\""},
       {{"frobnicate"}, 64, "unknown command"},
@@ -132,8 +114,26 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
 
   const QString pages = dir.path("pages/");
   ASSERT_EQ(tool({"render", document(), "-o", pages}).exitCode, 0);
-  EXPECT_TRUE(QFile::exists(pages + "page-1.png"));
+  EXPECT_TRUE(QFile::exists(pages + "page-1.png"));  // as wide as the page count
   EXPECT_TRUE(QFile::exists(pages + "page-2.png"));
+}
+
+TEST_F(KeldocTool, TraceListsTheDrawingCallsMeasuredWithTheRealFonts) {
+  const QString path = dir.write("trace.keldoc", QStringLiteral(R"(<keldoc><page/><page>
+    <rect x="10" y="20" width="30" height="40" fill="black"/>
+    <text x="10" y="70" width="100" height="10" wrap="1">Willi</text></page></keldoc>)"));
+  const ToolRun run = tool({"trace", path, "--pages", "2", "--dpi=254"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.front(), "page 2");
+  EXPECT_TRUE(lines.contains("rectangle 100,200,400,600"))
+      << run.out.constData();  // 10 pixels a millimetre
+  // A fixed-width measurer would give every letter the same advance; the font gives W more.
+  const QRegularExpression text(QStringLiteral("^text 101,701 .* \"Willi\" dx=(\\d+),(\\d+),"));
+  const auto match = text.match(lines.filter(QStringLiteral("Willi")).value(0));
+  ASSERT_TRUE(match.hasMatch()) << run.out.constData();
+  EXPECT_GT(match.captured(1).toInt(), 2 * match.captured(2).toInt());
 }
 
 TEST_F(KeldocTool, StartPagesOutsideTheBookRenderABlankSheet) {

@@ -209,7 +209,9 @@ TEST_F(OutputTargets, FullOrClosedStandardOutputIsAFailure) {
 }
 
 TEST_F(OutputTargets, FolderIsRefusedWhereOneFileIsWritten) {
-  for (const QStringList& args : {QStringList{"pdf", document(), "-o", inputs.path(".")},
+  // A folder named as -o is one to write into; a name a pattern makes is one file.
+  QDir().mkpath(inputs.path("report.pdf"));
+  for (const QStringList& args : {QStringList{"pdf", document(), "-o", inputs.path("%n.pdf")},
                                   QStringList{"thumbnail", document(), inputs.path("."), "64"}}) {
     const Outcome result = tool(args);
     EXPECT_EQ(result.exitCode, 1);

@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
       app, QStringLiteral("Shows and prints KelDoc documents."),
       QStringLiteral("The .keldoc document to show; further ones open in windows of their own."));
   keldoc::installTranslations(app, QLocale::system(), QStringLiteral("keldoc"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/keldoc.svg")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("keldoc"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("keldoc"), QIcon(QStringLiteral(":/icons/keldoc.svg"))));
   keldoc::installFontSubstitutions();
   const QStringList arguments = keldoc::decodedArguments(argc, argv);
   keldoc::TFKelDocMain window;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace keldoc {
+
+// The file formats a page can be written in.
+enum class PageFormat { Png, Pnm, Jpeg, Pdf };
+
+// Where a command's outputs go, from -o: a file name; a pattern with %d for the page
+// number (%03d pads it to three digits), %n for the input's name without its extension
+// and %% for a percent sign; a directory (ending in / or existing), where each file is
+// named by the command's own pattern with page numbers padded to the page count's
+// width, so that they sort in page order; or - for standard output.
+class OutputName {
+ public:
+  // `inDirectory` names each file when `text` is a directory. Throws UsageError
+  // for an unknown placeholder.
+  OutputName(const QString& text, const QString& inDirectory);
+
+  bool isStandardOutput() const { return text_ == QLatin1String("-"); }
+  bool isDirectory() const { return directory_; }
+  // Whether pages of one input get names of their own.
+  bool namesPages() const;
+  // The output of `page` (1-based) of `input`, out of pageCount pages.
+  QString path(const QString& input, int page = 1, int pageCount = 1) const;
+  // The format the extension asks for; PNG on a stream (standard output, a named pipe or a
+  // character device) whose name has none. Throws UsageError for an extension with no format.
+  PageFormat pageFormat() const;
+  // Creates the directory when the outputs go into one.
+  void prepare() const;
+  // Throws UsageError when two of the inputs would write the same output.
+  void checkDistinct(const QStringList& inputs) const;
+
+ private:
+  QString text_;
+  QString pattern_;
+  bool directory_;
+};
+
+// Throws UsageError, before anything is written, when two inputs would write the same output:
+// inputs[i] writes outputs[i].
+void refuseSharedOutputs(const QStringList& inputs, const QStringList& outputs);
+
+}  // namespace keldoc

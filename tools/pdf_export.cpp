@@ -1,0 +1,49 @@
+#include "pdf_export.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "drawing_context.h"
+#include "error.h"
+#include "file_name.h"
+#include "object_drawing.h"
+#include "output_file.h"
+#include "paper_layout.h"
+#include "qpainter_surface.h"
+
+namespace keldoc {
+namespace {
+
+// Resolution of the drawing; the PDF itself is vector, so this only sets
+// where text and lines snap.
+constexpr int kPdfResolution = 1200;
+
+}  // namespace
+
+void writePdf(DrawingContext& context, const QString& title, const std::vector<int>& pages,
+              const QString& target, const std::function<void()>& pageDone) {
+  const auto failed = [&](const char* step) {
+    return Error(QStringLiteral("Cannot write \"%1\": the PDF could not be %2")
+                     .arg(shownFileName(target), QLatin1String(step)));
+  };
+  OutputFile file(target);
+  {
+    QPdfWriter writer(&file);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("keldoc-tool"));
+    writer.setResolution(kPdfResolution);
+    writer.setPageLayout(paperLayout(context.book()));
+    QPainter painter(&writer);
+    if (!painter.isActive()) throw failed("started");
+    QPainterSurface surface(painter, kPdfResolution, context.systemColors());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) writer.newPage();
+      DrawBookPage(pages[i], context, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
+      if (pageDone) pageDone();
+    }
+    if (!painter.end()) throw failed("finished");
+  }
+  file.commit();
+}
+
+}  // namespace keldoc
