@@ -143,7 +143,7 @@ TEST_F(DatePlaceholder, SeparatorsAndFormatsComeFromTheLocale) {
       {QLocale(QLocale::German, QLocale::Germany), "{date(dddddd)}", "Dienstag, 5. März 2024"},
       {QLocale(QLocale::Finnish, QLocale::Finland), "{date(hh:nn)}", "14.07"},
       {QLocale(QLocale::Japanese, QLocale::Japan), "{date(dddddd)}", "2024年3月5日"},
-      {QLocale::c(), "{date(ddddd)} {date(t)}", "2024/03/05 14:07"},
+      {QLocale::c(), "{date(ddddd)} {date(t)} {date(ddd mmm)}", "2024/03/05 14:07 Tue Mar"},
   };
   for (const Case& c : cases) {
     RegionalSettings local = RegionalSettings::fromLocale(c.locale);

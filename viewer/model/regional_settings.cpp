@@ -142,17 +142,19 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale& locale) {
     return s;
   }
   RegionalSettings s;
-  if (locale.language() == QLocale::C) return s;
   const QString decimal = locale.decimalPoint();
   if (decimal.size() == 1) s.decimalSeparator = decimal.at(0);
-  const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-  const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-  s.dateSeparator = fieldSeparator(shortDate);
-  s.timeSeparator = fieldSeparator(shortTime);
-  s.shortDateFormat = fromQtFormat(shortDate, s.dateSeparator, u'/');
-  s.longDateFormat = fromQtFormat(locale.dateFormat(QLocale::LongFormat), s.dateSeparator, u'/');
-  s.shortTimeFormat = fromQtFormat(shortTime, s.timeSeparator, u':');
-  s.longTimeFormat = fromQtFormat(locale.timeFormat(QLocale::LongFormat), s.timeSeparator, u':');
+  // The C locale names no formats of its own: it keeps the defaults above.
+  if (locale.language() != QLocale::C) {
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    s.dateSeparator = fieldSeparator(shortDate);
+    s.timeSeparator = fieldSeparator(shortTime);
+    s.shortDateFormat = fromQtFormat(shortDate, s.dateSeparator, u'/');
+    s.longDateFormat = fromQtFormat(locale.dateFormat(QLocale::LongFormat), s.dateSeparator, u'/');
+    s.shortTimeFormat = fromQtFormat(shortTime, s.timeSeparator, u':');
+    s.longTimeFormat = fromQtFormat(locale.timeFormat(QLocale::LongFormat), s.timeSeparator, u':');
+  }
   if (!locale.amText().isEmpty()) s.timeAMString = locale.amText();
   if (!locale.pmText().isEmpty()) s.timePMString = locale.pmText();
   s.shortDayNames = dayNames(locale, QLocale::ShortFormat);
