@@ -17,6 +17,7 @@
 
 #include "base64.h"
 #include "jpeg_encoder.h"
+#include "scale_document.h"
 
 namespace {
 
@@ -153,17 +154,6 @@ QByteArray picturePages(const std::vector<QByteArray>& jpegs) {
   return xml + "</keldoc>\n";
 }
 
-QByteArray manyPages() {
-  QByteArray xml = documentStart("Scale");
-  for (int p = 1; p <= 100000; ++p) {
-    xml += "\t<page>\n\t\t<text x=\"20\" y=\"30\" width=\"120\" height=\"40\" wrap=\"1\">Page " +
-           QByteArray::number(p) +
-           " of the scale document: a short paragraph that wraps in its box.</text>\n"
-           "\t\t<rect x=\"20\" y=\"80\" width=\"60\" height=\"30\" fill=\"#E0F0FF\"/>\n\t</page>\n";
-  }
-  return xml + "</keldoc>\n";
-}
-
 void write(const QDir& dir, const QString& name, const QByteArray& bytes) {
   QFile file(dir.filePath(name));
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
@@ -194,7 +184,7 @@ int main(int argc, char** argv) {
     write(dir, QStringLiteral("photo-%1.jpg").arg(i), jpegs.back());
   }
   write(dir, QStringLiteral("pictures.keldoc"), picturePages(jpegs));
-  write(dir, QStringLiteral("scale.keldoc"), manyPages());
+  write(dir, QStringLiteral("scale.keldoc"), scaleDocument());
 
   if (!photo(4000, 3000, 0).save(dir.filePath(QStringLiteral("photo.bmp")), "BMP")) {
     std::fprintf(stderr, "bench_documents: cannot write %s\n",

@@ -11,6 +11,7 @@
 
 #include "document_loader.h"
 #include "error.h"
+#include "scale_document.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ QString writeDocument(const QTemporaryDir& dir, const char* name, const QByteArr
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size()) std::abort();
   return path;
-}
-
-QByteArray scaleDocument() {
-  QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<keldoc>\n";
-  for (int p = 1; p <= 100000; ++p) {
-    xml += "\t<page>\n\t\t<text x=\"20\" y=\"30\" width=\"120\" height=\"40\" wrap=\"1\">Page " +
-           QByteArray::number(p) +
-           " of the scale document: a short paragraph that wraps in its box.</text>\n"
-           "\t\t<rect x=\"20\" y=\"80\" width=\"60\" height=\"30\" fill=\"#E0F0FF\"/>\n\t</page>\n";
-  }
-  return xml + "</keldoc>\n";
 }
 
 void BM_LoadHundredThousandPages(benchmark::State& state) {

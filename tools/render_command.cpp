@@ -54,7 +54,7 @@ int runRender(const CommandLine& commandLine) {
     const int count = book.count();
     // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
     // every page takes them all.
-    const int start = state.nowpage >= 1 && state.nowpage <= count ? state.nowpage - 1 : -1;
+    const int start = state.startPageIndex();
     const std::vector<int> pages =
         commandLine.pages(count, output.namesPages() ? everyPage(count) : std::vector<int>{start});
     if (pages.size() > 1 && !output.namesPages())

@@ -26,7 +26,8 @@ QImage thumbnail(const QString& input, int size) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const ViewerState state = loadReadOnly(input, regional);
   const TKelBook& book = *state.CurrentBook;
-  const int index = state.nowpage >= 1 && state.nowpage <= book.count() ? state.nowpage - 1 : 0;
+  // Without a start page in the book, the first page stands for the document.
+  const int index = std::max(0, state.startPageIndex());
   // Render near the wanted size, then scale the longer side to exactly SIZE.
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
   const int dpi = ResolutionForPixels(size, longerMm);

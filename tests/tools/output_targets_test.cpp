@@ -20,34 +20,14 @@
 
 #include "full_disk.h"
 #include "test_support.h"
+#include "tool_process.h"
 
 namespace keldoc::test {
 namespace {
 
-struct Outcome {
-  int exitCode;
-  QByteArray out;
-  QString err;
-};
-
-// Runs a program to its end; setUp adjusts the process before it starts.
-Outcome run(const QString& program, const QStringList& args,
-            const std::function<void(QProcess&)>& setUp = {}) {
-  QProcess process;
-  if (setUp) setUp(process);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-Outcome tool(const QStringList& args, const std::function<void(QProcess&)>& setUp = {}) {
-  return run(QStringLiteral(KELDOC_TOOL), args, setUp);
-}
-
 // A shell command line with $T the tool and $D the folder: the way to pass names that are not
 // UTF-8, which QProcess cannot.
-Outcome shell(const QString& script, const QString& folder) {
+ToolRun shell(const QString& script, const QString& folder) {
   return run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, [&](QProcess& process) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("T"), QStringLiteral(KELDOC_TOOL));
@@ -103,7 +83,7 @@ TEST_F(OutputTargets, FullDiskLeavesTheOldFileWholeAndSaysWhy) {
     const QString target = disk.path(c.target);
     QStringList args = c.args;
     args.replaceInStrings(QStringLiteral("%1"), target);
-    const Outcome result = tool(args, [&](QProcess& process) { disk.prepare(process); });
+    const ToolRun result = tool(args, [&](QProcess& process) { disk.prepare(process); });
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(
         result.err.contains(QStringLiteral("Cannot write \"%1\": writing the content failed (%2)")
@@ -139,7 +119,7 @@ TEST_F(OutputTargets, NamedPipeAndDeviceAreWrittenInPlace) {
     }
     ::close(fd);
   });
-  const Outcome result = tool({"render", document(), "-o", fifo});
+  const ToolRun result = tool({"render", document(), "-o", fifo});
   reader.join();
   EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(QImage::fromData(received, "PNG").size(), QSize(711, 1006));
@@ -181,7 +161,7 @@ TEST_F(OutputTargets, DashIsStandardOutputForEveryKindOfOutput) {
     EXPECT_TRUE(consumer.readAllStandardOutput().contains(c.expected.toUtf8()));
   }
   // A document on standard output is named after its picture, as the loader needs.
-  const Outcome converted = tool({"convert", picture(), "-o", "-"});
+  const ToolRun converted = tool({"convert", picture(), "-o", "-"});
   EXPECT_TRUE(converted.out.contains("<drawjpeg name=\"photo\""));
 }
 
@@ -194,14 +174,14 @@ TEST_F(OutputTargets, FullOrClosedStandardOutputIsAFailure) {
   };
   for (const QStringList& args : commands) {
     SCOPED_TRACE(args.join(' ').toStdString());
-    const Outcome full =
+    const ToolRun full =
         tool(args, [](QProcess& process) { process.setStandardOutputFile("/dev/full"); });
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_TRUE(
         full.err.contains("Cannot write \"standard output\": writing the content failed "
                           "(No space left on device)"))
         << full.err.toStdString();
-    const Outcome closed =
+    const ToolRun closed =
         run("sh", QStringList{"-c", "exec \"$0\" \"$@\" >&-", KELDOC_TOOL} + args);
     EXPECT_EQ(closed.exitCode, 1);
     EXPECT_TRUE(closed.err.contains("(Bad file descriptor)")) << closed.err.toStdString();
@@ -213,7 +193,7 @@ TEST_F(OutputTargets, FolderIsRefusedWhereOneFileIsWritten) {
   QDir().mkpath(inputs.path("report.pdf"));
   for (const QStringList& args : {QStringList{"pdf", document(), "-o", inputs.path("%n.pdf")},
                                   QStringList{"thumbnail", document(), inputs.path("."), "64"}}) {
-    const Outcome result = tool(args);
+    const ToolRun result = tool(args);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("it is a directory")) << result.err.toStdString();
   }
@@ -225,7 +205,7 @@ TEST_F(OutputTargets, BatchRefusesTwoPicturesThatWouldWriteOneFile) {
   QImage(8, 8, QImage::Format_RGB888).save(inputs.path("d2/x.bmp"), "BMP");
   const QString jpeg = picture(QStringLiteral("d1/x.jpg"));
   const QString out = inputs.path("out/");
-  const Outcome result = tool({"convert", jpeg, inputs.path("d2/x.bmp"), "-o", out});
+  const ToolRun result = tool({"convert", jpeg, inputs.path("d2/x.bmp"), "-o", out});
   EXPECT_NE(result.exitCode, 0);
   EXPECT_TRUE(result.err.contains(QStringLiteral("\"%1\" and \"%2\" would both write \"%3\"")
                                       .arg(jpeg, inputs.path("d2/x.bmp"), out + "x.keldoc")))
@@ -238,7 +218,7 @@ TEST_F(OutputTargets, BatchRefusesTwoPicturesThatWouldWriteOneFile) {
 TEST_F(OutputTargets, FileNamesThatAreNotUtf8) {
   const QString folder = inputs.path(".");
   QFile::copy(picture(), folder + "/photo-copy.jpg");
-  const Outcome made = shell(R"(cp "$D/photo-copy.jpg" "$D/$(printf '\377').jpg" &&
+  const ToolRun made = shell(R"(cp "$D/photo-copy.jpg" "$D/$(printf '\377').jpg" &&
       "$T" convert "$D/$(printf '\377').jpg" -o "$D/$(printf '\377').keldoc" &&
       "$T" render "$D/$(printf '\377').keldoc" -o "$D/$(printf '\377').png" --dpi 20 &&
       "$T" info "$D/$(printf '\377').keldoc")",
@@ -251,12 +231,12 @@ TEST_F(OutputTargets, FileNamesThatAreNotUtf8) {
     EXPECT_EQ(::stat((QFile::encodeName(folder) + name).constData(), &st), 0) << name;
   }
 
-  const Outcome missing = shell(R"("$T" info "$D/missing-$(printf '\377').keldoc")", folder);
+  const ToolRun missing = shell(R"("$T" info "$D/missing-$(printf '\377').keldoc")", folder);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains("missing-\\xFF.keldoc\": No such file or directory"))
       << missing.err.toStdString();
 
-  const Outcome refused =
+  const ToolRun refused =
       shell(R"("$T" convert "$D/photo-copy.jpg" -o "$D/$(printf '\357\277\277').keldoc")", folder);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains("the character U+FFFF")) << refused.err.toStdString();

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <functional>
 
 // keldoc-tool run as a user runs it: a real process, its exit code and output.
 namespace keldoc::test {
@@ -17,18 +18,28 @@ struct ToolRun {
   QString err;
 };
 
+// A crash reads as exit code -1.
 inline ToolRun finish(QProcess& process, const QStringList& args) {
   EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-  return {process.exitCode(), process.readAllStandardOutput(),
-          QString::fromUtf8(process.readAllStandardError())};
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
-inline ToolRun tool(const QStringList& args, const QProcessEnvironment& environment =
-                                                 QProcessEnvironment::systemEnvironment()) {
+// Runs a program to its end; setUp adjusts the process before it starts.
+inline ToolRun run(const QString& program, const QStringList& args,
+                   const std::function<void(QProcess&)>& setUp = {}) {
   QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(KELDOC_TOOL), args);
+  if (setUp) setUp(process);
+  process.start(program, args);
   return finish(process, args);
+}
+
+inline ToolRun tool(const QStringList& args, const std::function<void(QProcess&)>& setUp = {}) {
+  return run(QStringLiteral(KELDOC_TOOL), args, setUp);
+}
+
+inline ToolRun tool(const QStringList& args, const QProcessEnvironment& environment) {
+  return tool(args, [&](QProcess& process) { process.setProcessEnvironment(environment); });
 }
 
 // keldoc-tool's standard output piped into `reader` (e.g. pdfinfo -): the reader's run.

@@ -17,6 +17,12 @@ struct ViewerState {
   QString title = QStringLiteral("KelDoc");
   int erase = 0;         // 1 when the document asks to be deleted once read
   bool loading = false;  // while a load fills this state
+
+  // The 0-based index of the start page, or -1 when the book has no such page: nowpage is
+  // whatever integer the document names.
+  int startPageIndex() const {
+    return CurrentBook && nowpage >= 1 && nowpage <= CurrentBook->count() ? nowpage - 1 : -1;
+  }
 };
 
 enum class LoadOutcome {
