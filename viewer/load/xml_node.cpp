@@ -55,10 +55,7 @@ std::string_view XmlNode::name() const {
 }
 
 QString XmlNode::location() const {
-  return QStringLiteral("%1:%2: <%3>")
-      .arg(fileNameOf(*tree_))
-      .arg(line())
-      .arg(fromView(name()));
+  return QStringLiteral("%1:%2: <%3>").arg(fileNameOf(*tree_)).arg(line()).arg(fromView(name()));
 }
 
 std::span<const XmlAttribute> XmlNode::attributes() const {

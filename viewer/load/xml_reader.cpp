@@ -343,9 +343,8 @@ void processingInstruction(void* context, const xmlChar*, const xmlChar*) {
 // An entity the parser could not expand, declared where it does not read.
 void reference(void* context, const xmlChar* name) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-  Stream::of(context).addNode(
-      Kind::EntityReference, lineOf(ctxt),
-      reinterpret_cast<const char*>(xmlDictLookup(ctxt->dict, name, -1)));
+  Stream::of(context).addNode(Kind::EntityReference, lineOf(ctxt),
+                              reinterpret_cast<const char*>(xmlDictLookup(ctxt->dict, name, -1)));
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ class XmlSink {
   // as long as the reader. False skips the children: the rest of the
   // document is then only checked.
   virtual bool root(const XmlNode& root) = 0;
-  // Each element inside the root in document order, complete with all it
-  // holds, as soon as the parser has read its end. Text, comments and
-  // processing instructions between them are no concern of the document.
+  // Each child node of the root in document order, complete with all it
+  // holds, as soon as the parser has read it.
   virtual void child(XmlTree child) = 0;
 };
 
