@@ -26,7 +26,7 @@ struct Received : XmlSink {
 
   std::vector<std::string> names() const {
     std::vector<std::string> names;
-    for (const XmlTree& child : children) names.push_back(child.node().name());
+    for (const XmlTree& child : children) names.emplace_back(child.node().name());
     return names;
   }
   // The first child that is an element.
@@ -81,14 +81,14 @@ TEST(XmlReader, AttributesInDocumentOrderWithEntitiesExpanded) {
   const Parsed doc(
       "<!DOCTYPE t [<!ENTITY who \"world\">]>"
       "<t z=\"1\" a=\"&who; &amp; &#x41;\" xml:lang=\"ja\" m=\"\"/>");
-  const std::vector<XmlAttribute> attributes = doc.received.rootNode->attributes();
+  const std::span<const XmlAttribute> attributes = doc.received.rootNode->attributes();
   ASSERT_EQ(attributes.size(), 4u);
   EXPECT_EQ(attributes[0].name, "z");
   EXPECT_EQ(attributes[1].name, "a");
-  EXPECT_EQ(attributes[1].value, QByteArray("world & A"));
+  EXPECT_EQ(attributes[1].value, "world & A");
   EXPECT_EQ(attributes[2].name, "xml:lang");
   EXPECT_EQ(attributes[3].name, "m");
-  EXPECT_TRUE(attributes[3].value.isEmpty());
+  EXPECT_TRUE(attributes[3].value.empty());
 }
 
 TEST(XmlReader, TextIsEmptyOrOneRun) {

@@ -1,5 +1,7 @@
 #include "attribute_value.h"
 
+#include <algorithm>
+
 #include "error.h"
 #include "text_to_color.h"
 #include "value_syntax.h"
@@ -8,14 +10,16 @@ namespace keldoc {
 
 void AttributeValue::fail(const QString& problem) const {
   throw Error(QStringLiteral("%1 attribute \"%2\": %3")
-                  .arg(element_.location(), QString::fromStdString(attribute_.name), problem));
+                  .arg(element_.location(),
+                       QString::fromUtf8(attribute_.name.data(), qsizetype(attribute_.name.size())),
+                       problem));
 }
 
 QString AttributeValue::text() const { return QString::fromUtf8(utf8()); }
 
-const QByteArray& AttributeValue::utf8() const {
-  if (attribute_.value.isEmpty()) fail(QStringLiteral("the value is empty"));
-  return attribute_.value;
+QByteArrayView AttributeValue::utf8() const {
+  if (attribute_.value.empty()) fail(QStringLiteral("the value is empty"));
+  return attribute_.utf8();
 }
 
 double AttributeValue::strictNumber() const {
@@ -39,15 +43,16 @@ int AttributeValue::integerOr(int fallback) const {
 bool AttributeValue::flag() const { return attribute_.value == "1"; }
 
 std::optional<int> AttributeValue::code() const {
-  const QByteArray& v = attribute_.value;
+  const std::string& v = attribute_.value;
   if (v.size() == 1 && v[0] >= '0' && v[0] <= '9') return v[0] - '0';
   return std::nullopt;
 }
 
 TColor AttributeValue::colour() const {
-  const QString value = text();
+  const QByteArrayView value = utf8();
+  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return c >= 0; });
   try {
-    return TextToColor(value);
+    return ascii ? TextToColor(QLatin1StringView(value)) : TextToColor(text());
   } catch (const Error& e) {
     fail(e.message());
   }

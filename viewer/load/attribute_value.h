@@ -34,7 +34,7 @@ class AttributeValue {
  private:
   [[noreturn]] void fail(const QString& problem) const;
   // The value as it is in the document; an empty one fails.
-  const QByteArray& utf8() const;
+  QByteArrayView utf8() const;
 
   const XmlNode& element_;
   const XmlAttribute& attribute_;

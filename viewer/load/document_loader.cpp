@@ -199,8 +199,7 @@ class BookBuilder final : public XmlSink {
     ahead_.pop_front();
     letEventsThrough();
     const XmlNode child = front.tree.node();
-    const std::string element = child.name();
-    const std::string_view name = element;
+    const std::string_view name = child.name();
     TKelBook& book = *book_;
     if (front.picture) {
       readPicture(child, *book.addImage(), book.strings(), regional_,

@@ -177,8 +177,7 @@ std::unique_ptr<TVKelDocC> makeReference(const XmlNode& node, TKelPage* pg, Stri
 
 std::unique_ptr<TVKelDocC> CreateKelObject(const XmlNode& mnd2, TKelPage* pg, TKelBook& book,
                                            const RegionalSettings& regional) {
-  const std::string element = mnd2.name();
-  const std::string_view name = element;
+  const std::string_view name = mnd2.name();
   if (name == "text") return makeText(mnd2, pg, TextKind::Text, book, regional);
   if (name == "footer") return makeText(mnd2, pg, TextKind::Footer, book, regional);
   if (name == "header") return makeText(mnd2, pg, TextKind::Header, book, regional);

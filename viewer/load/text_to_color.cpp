@@ -1,6 +1,7 @@
 #include "text_to_color.h"
 
 #include <array>
+#include <string_view>
 
 #include "error.h"
 
@@ -8,7 +9,7 @@ namespace keldoc {
 namespace {
 
 struct NamedColor {
-  const char* name;
+  std::string_view name;
   TColor value;
 };
 
@@ -74,16 +75,17 @@ char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 3
 
 // Case is folded in the ASCII range only, so that no other letter (the
 // Kelvin sign, say) can stand in for a Latin one.
-bool equalsIgnoringAsciiCase(QStringView text, const char* name) {
-  qsizetype i = 0;
-  for (; name[i] != '\0'; ++i) {
-    if (i == text.size() || asciiLower(text[i].unicode()) != asciiLower(char16_t(name[i])))
-      return false;
+template <typename View>
+bool equalsIgnoringAsciiCase(View text, std::string_view name) {
+  if (std::size_t(text.size()) != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (asciiLower(text[qsizetype(i)].unicode()) != asciiLower(char16_t(name[i]))) return false;
   }
-  return i == text.size();
+  return true;
 }
 
-int hexDigit(QChar c) {
+template <typename Char>
+int hexDigit(Char c) {
   const char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9') return u - u'0';
   if (u >= u'a' && u <= u'f') return u - u'a' + 10;
@@ -91,21 +93,20 @@ int hexDigit(QChar c) {
   return -1;
 }
 
-}  // namespace
-
-TColor TextToColor(const QString& text) {
+template <typename View>
+TColor colorIn(View text) {
   qsizetype start = 0;
   qsizetype end = text.size();
   while (start < end && text[start].unicode() <= 32) ++start;
   while (end > start && text[end - 1].unicode() <= 32) --end;
-  const QStringView s = QStringView(text).mid(start, end - start);
+  const View s = text.sliced(start, end - start);
 
   for (const NamedColor& c : kNamedColors)
     if (equalsIgnoringAsciiCase(s, c.name)) return c.value;
   if (s.size() != 6 && s.size() != 7) return clBlack;
 
   // RRGGBB, after one ignored leading character when there are seven.
-  const QStringView rgb = s.right(6);
+  const View rgb = s.last(6);
   TColor value = 0;
   for (int component = 0; component < 3; ++component) {
     const int high = hexDigit(rgb[2 * component]);
@@ -113,10 +114,16 @@ TColor TextToColor(const QString& text) {
     if (high < 0 || low < 0)
       throw Error(QStringLiteral("\"%1\" is not a colour: expected a colour name or RRGGBB in "
                                  "hexadecimal digits")
-                      .arg(excerpt(text)));
+                      .arg(excerpt(text.toString())));
     value |= TColor(high * 16 + low) << (8 * component);
   }
   return value;
 }
+
+}  // namespace
+
+TColor TextToColor(QStringView text) { return colorIn(text); }
+
+TColor TextToColor(QLatin1StringView text) { return colorIn(text); }
 
 }  // namespace keldoc

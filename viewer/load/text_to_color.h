@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <QLatin1StringView>
+#include <QStringView>
 
 #include "kel_style.h"
 
@@ -11,6 +12,8 @@ namespace keldoc {
 // six characters RRGGBB, or seven characters of which the first is ignored;
 // anything else is black. Six or seven characters that are not hexadecimal
 // digits where the digits belong throw keldoc::Error naming the text.
-TColor TextToColor(const QString& text);
+TColor TextToColor(QStringView text);
+// The same for text known to be ASCII, read in place.
+TColor TextToColor(QLatin1StringView text);
 
 }  // namespace keldoc

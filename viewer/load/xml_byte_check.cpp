@@ -41,6 +41,22 @@ class Units {
       if (at(i) == c) return i;
     return size();
   }
+  // The first quote, '=' or '>' at or after from, or size(): what ends a
+  // stretch of a start tag that holds no markup.
+  qsizetype findTagMarkup(qsizetype from) const {
+    const auto isMarkup = [](char16_t c) {
+      return c == u'"' || c == u'\'' || c == u'=' || c == u'>';
+    };
+    if (width_ == 1) {
+      const char* data = bytes_.data();
+      for (qsizetype i = from; i < size(); ++i)
+        if (isMarkup(static_cast<unsigned char>(data[i]))) return i;
+      return size();
+    }
+    for (qsizetype i = from; i < size(); ++i)
+      if (isMarkup(at(i))) return i;
+    return size();
+  }
   // The end of the first `ascii` sequence at or after from, or size().
   qsizetype after(const char* ascii, qsizetype from) const {
     const auto length = qsizetype(std::strlen(ascii));
@@ -132,7 +148,7 @@ std::optional<ByteFault> tooManyAttributes(const Units& units) {
       i = units.after("?>", i + 2);
     } else {
       int attributes = 0;
-      for (++i; i < units.size(); ++i) {
+      for (i = units.findTagMarkup(i + 1); i < units.size(); i = units.findTagMarkup(i + 1)) {
         const char16_t c = units.at(i);
         if (c == u'"' || c == u'\'') {
           i = units.find(c, i + 1);

@@ -152,22 +152,57 @@ struct FreeContext {
   void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
 
-// The parse of one document as the SAX callbacks see it: libxml2 builds the
-// tree as usual, and every child of the root leaves the tree for the sink
-// as soon as nothing more can be added to it.
+using Kind = XmlTreeData::Kind;
+using Record = XmlTreeData::Record;
+
+// Names come from the parser's dictionary, which lives as long as the reader.
+std::string_view qualifiedName(xmlParserCtxtPtr ctxt, const xmlChar* prefix,
+                               const xmlChar* localname) {
+  const xmlChar* name =
+      prefix != nullptr ? xmlDictQLookup(ctxt->dict, prefix, localname) : localname;
+  return reinterpret_cast<const char*>(name);
+}
+
+long lineOf(xmlParserCtxtPtr ctxt) { return ctxt->input != nullptr ? ctxt->input->line : 0; }
+
+// Records an element's name and own attributes into the last node of `tree`;
+// attributes given only by the document type's defaults are left out.
+void recordElement(xmlParserCtxtPtr ctxt, XmlTreeData& tree, const xmlChar* prefix,
+                   const xmlChar* localname, int attributeCount, int defaultedCount,
+                   const xmlChar** attributes) {
+  Record& element = tree.records.back();
+  element.name = qualifiedName(ctxt, prefix, localname);
+  element.firstAttribute = int(tree.attributes.size());
+  element.attributeCount = attributeCount - defaultedCount;
+  for (int i = 0; i < element.attributeCount; ++i) {
+    const xmlChar* const* a = attributes + 5 * i;  // local name, prefix, URI, value, value end
+    tree.attributes.push_back(
+        {qualifiedName(ctxt, a[1], a[0]),
+         std::string(reinterpret_cast<const char*>(a[3]), std::size_t(a[4] - a[3]))});
+  }
+}
+
+// The parse of one document as the SAX callbacks see it. The root's attributes
+// go to the sink as soon as its start tag is read; each node inside the root
+// is recorded, with all it holds, and handed over once complete. Nodes are
+// recorded straight from the parser's events: libxml2 builds no tree.
 struct Stream {
-  xmlParserCtxtPtr ctxt;
+  Stream(XmlSink& sink, const QString* fileName, XmlTreeData& root)
+      : sink(sink), fileName(fileName), root(root) {}
+
   XmlSink& sink;
-  QString* fileName;
-  xmlNodePtr root = nullptr;
+  const QString* fileName;
+  XmlTreeData& root;
+  int depth = 0;  // elements open, the root included
   bool sinkWantsChildren = true;
   std::exception_ptr sinkFailure;
+  std::unique_ptr<XmlTreeData> tree;  // the child of the root being read
+  std::vector<int> open;              // its elements not yet ended, innermost last
 
-  static Stream* of(void* context) {
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-    auto* stream = static_cast<Stream*>(ctxt->_private);
-    // Entity text is parsed in contexts of its own, whose nodes are not the document's yet.
-    return stream != nullptr && stream->ctxt == ctxt ? stream : nullptr;
+  // Entity text is parsed in contexts of its own, which share the stream:
+  // what it holds belongs where the reference stands.
+  static Stream& of(void* context) {
+    return *static_cast<Stream*>(static_cast<xmlParserCtxtPtr>(context)->_private);
   }
 
   // The sink's first error stops what it is given, not the parse: a fault of
@@ -183,77 +218,143 @@ struct Stream {
     }
   }
 
-  void rootStarted(xmlNodePtr node) {
-    root = node;
-    node->doc->_private = fileName;
-    toSink([&] { sinkWantsChildren = sink.root(XmlNode(node)); });
+  // Starts the next child of the root, when the sink wants it: its first node.
+  Record* startChild(Kind kind, long line) {
+    finishChild();
+    if (!sinkWantsChildren) return nullptr;
+    tree = std::make_unique<XmlTreeData>();
+    tree->fileName = fileName;
+    tree->records.push_back({kind, line, {}, {}});
+    return &tree->records.back();
   }
 
-  // Hands over every child of the root that is complete: all of them once
-  // the root has ended, otherwise all but a text run that may still grow.
-  void handOver(bool rootEnded) {
-    while (root != nullptr && root->children != nullptr) {
-      xmlNodePtr child = root->children;
-      if (!rootEnded && child == root->last && child->type == XML_TEXT_NODE) return;
-      xmlUnlinkNode(child);
-      XmlTree tree(child);
-      toSink([&] { sink.child(std::move(tree)); });
+  void finishChild() {
+    if (!tree) return;
+    open.clear();
+    XmlTree child(std::move(tree));
+    toSink([&] { sink.child(std::move(child)); });
+  }
+
+  // Adds a node as the last child of the innermost open element.
+  Record& add(Kind kind, long line) {
+    const int index = int(tree->records.size());
+    Record& parent = tree->records[std::size_t(open.back())];
+    if (parent.lastChild >= 0)
+      tree->records[std::size_t(parent.lastChild)].next = index;
+    else
+      parent.firstChild = index;
+    parent.lastChild = index;
+    tree->records.push_back({kind, line, {}, {}});
+    return tree->records.back();
+  }
+
+  // A node that holds nothing: its own child of the root, or a node of the
+  // child being read.
+  void addNode(Kind kind, long line, std::string_view name = {}) {
+    if (depth == 1) {
+      if (Record* node = startChild(kind, line)) node->name = name;
+      finishChild();
+    } else if (tree) {
+      add(kind, line).name = name;
     }
+  }
+
+  // Text and CDATA join the run just before them of the same kind, as they
+  // arrive in pieces and around entity references; a run between the root's
+  // children is handed over when the next child starts.
+  void addText(Kind kind, const xmlChar* text, int length, long line) {
+    const char* bytes = reinterpret_cast<const char*>(text);
+    Record* run = nullptr;
+    if (depth == 1) {
+      run = tree && tree->records.front().kind == kind ? &tree->records.front()
+                                                       : startChild(kind, line);
+    } else if (tree) {
+      const Record& parent = tree->records[std::size_t(open.back())];
+      if (parent.lastChild >= 0 && tree->records[std::size_t(parent.lastChild)].kind == kind)
+        run = &tree->records[std::size_t(parent.lastChild)];
+      else
+        run = &add(kind, line);
+    }
+    if (run != nullptr) run->content.append(bytes, std::size_t(length));
   }
 };
 
-// libxml2 keeps an element's line in 16 bits; from line 65535 on the exact
-// line goes into the element's otherwise unused psvi field.
-void startElement(void* context, const xmlChar* localname, const xmlChar* prefix,
-                  const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
-                  int attributeCount, int defaultedCount, const xmlChar** attributes) {
-  xmlSAX2StartElementNs(context, localname, prefix, uri, namespaceCount, namespaces, attributeCount,
-                        defaultedCount, attributes);
-  const auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-  if (ctxt->node != nullptr && ctxt->node->line == USHRT_MAX && ctxt->input != nullptr)
-    ctxt->node->psvi = reinterpret_cast<void*>(static_cast<std::intptr_t>(ctxt->input->line));
-  Stream* stream = Stream::of(context);
-  if (stream != nullptr && stream->root == nullptr && ctxt->node != nullptr && ctxt->nodeNr == 1)
-    stream->rootStarted(ctxt->node);
+void startElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar*,
+                  int, const xmlChar**, int attributeCount, int defaultedCount,
+                  const xmlChar** attributes) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  Stream& stream = Stream::of(context);
+  const long line = lineOf(ctxt);
+  const int depth = ++stream.depth;
+  XmlTreeData* tree = nullptr;
+  if (depth == 1) {
+    tree = &stream.root;
+    tree->records.push_back({Kind::Element, line, {}, {}});
+  } else if (depth == 2) {
+    if (stream.startChild(Kind::Element, line) == nullptr) return;
+    tree = stream.tree.get();
+    // Room for a page of a few objects without growing.
+    tree->records.reserve(8);
+    tree->attributes.reserve(16);
+    stream.open.push_back(0);
+  } else if (stream.tree) {
+    tree = stream.tree.get();
+    const int index = int(tree->records.size());
+    stream.add(Kind::Element, line);
+    stream.open.push_back(index);
+  } else {
+    return;
+  }
+  recordElement(ctxt, *tree, prefix, localname, attributeCount, defaultedCount, attributes);
+  if (depth == 1)
+    stream.toSink([&] { stream.sinkWantsChildren = stream.sink.root(XmlNode(tree, 0)); });
 }
 
-void endElement(void* context, const xmlChar* localname, const xmlChar* prefix,
-                const xmlChar* uri) {
-  Stream* stream = Stream::of(context);
-  const bool rootEnds = stream != nullptr && stream->ctxt->node == stream->root;
-  xmlSAX2EndElementNs(context, localname, prefix, uri);
-  if (stream != nullptr && (rootEnds || stream->ctxt->node == stream->root))
-    stream->handOver(rootEnds);
+void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  Stream& stream = Stream::of(context);
+  const int depth = stream.depth--;
+  // The root's end completes a run of text before it.
+  if (depth == 1 || (depth == 2 && stream.tree)) {
+    stream.finishChild();
+  } else if (stream.tree) {
+    stream.open.pop_back();
+  }
 }
 
-// Comments, processing instructions and CDATA sections complete a child of
-// the root at once.
-void afterNodeAdded(void* context) {
-  Stream* stream = Stream::of(context);
-  if (stream != nullptr && stream->root != nullptr && stream->ctxt->node == stream->root)
-    stream->handOver(false);
+void characters(void* context, const xmlChar* text, int length) {
+  Stream::of(context).addText(Kind::Text, text, length,
+                              lineOf(static_cast<xmlParserCtxtPtr>(context)));
 }
 
-void comment(void* context, const xmlChar* value) {
-  xmlSAX2Comment(context, value);
-  afterNodeAdded(context);
+void cdataBlock(void* context, const xmlChar* text, int length) {
+  Stream::of(context).addText(Kind::CData, text, length,
+                              lineOf(static_cast<xmlParserCtxtPtr>(context)));
 }
 
-void processingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
-  xmlSAX2ProcessingInstruction(context, target, data);
-  afterNodeAdded(context);
+void comment(void* context, const xmlChar*) {
+  Stream::of(context).addNode(Kind::Comment, lineOf(static_cast<xmlParserCtxtPtr>(context)));
 }
 
-void cdataBlock(void* context, const xmlChar* value, int length) {
-  xmlSAX2CDataBlock(context, value, length);
-  afterNodeAdded(context);
+void processingInstruction(void* context, const xmlChar*, const xmlChar*) {
+  Stream::of(context).addNode(Kind::ProcessingInstruction,
+                              lineOf(static_cast<xmlParserCtxtPtr>(context)));
+}
+
+// An entity the parser could not expand, declared where it does not read.
+void reference(void* context, const xmlChar* name) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  Stream::of(context).addNode(Kind::EntityReference, lineOf(ctxt),
+                              reinterpret_cast<const char*>(xmlDictLookup(ctxt->dict, name, -1)));
 }
 
 }  // namespace
 
-void XmlReader::FreeDocument::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
+void XmlReader::FreeDictionary::operator()(_xmlDict* dict) const { xmlDictFree(dict); }
 
-XmlReader::XmlReader(const QString& fileName) : fileName_(std::make_unique<QString>(fileName)) {}
+XmlReader::XmlReader(const QString& fileName)
+    : fileName_(std::make_unique<QString>(fileName)), root_(std::make_unique<XmlTreeData>()) {
+  root_->fileName = fileName_.get();
+}
 
 XmlReader::~XmlReader() = default;
 
@@ -284,18 +385,28 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
       xmlCreateMemoryParserCtxt(parsed.data(), static_cast<int>(parsed.size())));
   bytes = QByteArray();
   if (!ctxt) throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
-  ctxt->sax->startElementNs = startElement;
-  ctxt->sax->endElementNs = endElement;
-  ctxt->sax->comment = comment;
-  ctxt->sax->processingInstruction = processingInstruction;
-  ctxt->sax->cdataBlock = cdataBlock;
+  // libxml2 keeps the document type and its entities; the elements and what
+  // they hold are the stream's.
+  xmlSAXHandler& sax = *ctxt->sax;
+  sax.startElementNs = startElement;
+  sax.endElementNs = endElement;
+  sax.characters = characters;
+  sax.ignorableWhitespace = characters;
+  sax.cdataBlock = cdataBlock;
+  sax.comment = comment;
+  sax.processingInstruction = processingInstruction;
+  sax.reference = reference;
   // No XML_PARSE_HUGE: libxml2's limits on depth, sizes and entity expansion
   // stay on. Internal entities are expanded so that text stays one run.
-  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_BIG_LINES);
+  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
   ctxt->input->filename =
       reinterpret_cast<char*>(xmlStrdup(BAD_CAST fileName.toUtf8().constData()));
 
-  Stream stream{ctxt.get(), sink, fileName_.get(), nullptr, true, nullptr};
+  // Names handed over point into the parser's dictionary.
+  xmlDictReference(ctxt->dict);
+  dictionary_.reset(ctxt->dict);
+
+  Stream stream(sink, fileName_.get(), *root_);
   ctxt->_private = &stream;
   ParseErrors errors;
   {
@@ -303,10 +414,10 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
     xmlParseDocument(ctxt.get());
   }
   ctxt->_private = nullptr;
-  doc_.reset(std::exchange(ctxt->myDoc, nullptr));
+  xmlFreeDoc(std::exchange(ctxt->myDoc, nullptr));
 
   if (fault && (!errors.seen || errors.atEndOfInput)) throw faultError();
-  if (!ctxt->wellFormed || stream.root == nullptr) throw XmlParseError(errors.describe(fileName));
+  if (!ctxt->wellFormed || root_->records.empty()) throw XmlParseError(errors.describe(fileName));
   if (stream.sinkFailure) std::rethrow_exception(stream.sinkFailure);
 }
 

@@ -7,7 +7,7 @@
 #include "error.h"
 #include "xml_node.h"
 
-struct _xmlDoc;
+struct _xmlDict;
 
 namespace keldoc {
 
@@ -22,8 +22,9 @@ class XmlParseError : public Error {
 class XmlSink {
  public:
   virtual ~XmlSink() = default;
-  // The root element with its attributes, before any of its children. False
-  // skips the children: the rest of the document is then only checked.
+  // The root element with its attributes, before any of its children; valid
+  // as long as the reader. False skips the children: the rest of the
+  // document is then only checked.
   virtual bool root(const XmlNode& root) = 0;
   // Each child node of the root in document order, complete with all it
   // holds, as soon as the parser has read it.
@@ -51,12 +52,13 @@ class XmlReader {
   void read(QByteArray bytes, XmlSink& sink);
 
  private:
-  struct FreeDocument {
-    void operator()(_xmlDoc* doc) const;
+  struct FreeDictionary {
+    void operator()(_xmlDict* dict) const;
   };
-  // Nodes reach the name through their document, so it must not move.
+  // Nodes reach the name through their tree, so it must not move.
   std::unique_ptr<QString> fileName_;
-  std::unique_ptr<_xmlDoc, FreeDocument> doc_;
+  std::unique_ptr<XmlTreeData> root_;
+  std::unique_ptr<_xmlDict, FreeDictionary> dictionary_;
 };
 
 }  // namespace keldoc
