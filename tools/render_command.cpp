@@ -1,8 +1,8 @@
 #include <QGuiApplication>
-#include <QImage>
 #include <algorithm>
 #include <deque>
 
+#include "band_writer.h"
 #include "command_line.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
@@ -23,14 +23,13 @@ namespace keldoc {
 namespace {
 
 void writePage(DrawingContext& context, const QString& title, int index,
-               const PageResolution& resolution, PageFormat format, const QString& path) {
+               const PageResolution& resolution, PageFormat format, const QString& path,
+               int bandWorkers) {
   if (format == PageFormat::Pdf) {
     writePdf(context, title, {index}, path);
     return;
   }
-  writePagePicture(renderPage(context, index, resolution.dpi, resolution.dpi, resolution.zoom,
-                              resolution.fontDpi),
-                   format, path);
+  writePagePicture(context, index, resolution, format, path, bandWorkers);
 }
 
 int runRender(const CommandLine& commandLine) {
@@ -62,9 +61,13 @@ int runRender(const CommandLine& commandLine) {
                                       "give a directory")
                            .arg(pages.size())
                            .arg(shownFileName(output.path(input)))};
+    // Refused before any page is drawn when the format cannot hold the sheet.
+    checkPictureSize(format, sheetSize(book, resolution.dpi, resolution.dpi, resolution.zoom));
     // The book does not change while it is drawn, so the threads share it; each draws through
-    // a context of its own, which holds what one drawing thread keeps.
+    // a context of its own, which holds what one drawing thread keeps. The threads go to pages
+    // first; those left over draw the bands of each page.
     const int workers = std::max(1, std::min(jobs, int(pages.size())));
+    const int bandWorkers = std::max(1, jobs / workers);
     std::deque<DrawingContext> contexts;
     for (int worker = 0; worker < workers; ++worker) contexts.emplace_back(book, regional, colors);
     {
@@ -73,9 +76,9 @@ int runRender(const CommandLine& commandLine) {
           int(pages.size()), workers,
           [&](int i, int worker) {
             writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
-                      output.path(input, pages[size_t(i)] + 1, count));
+                      output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
           },
-          [&] { progress.step(); });
+          [&](int) { progress.step(); });
     }
     for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
   }
