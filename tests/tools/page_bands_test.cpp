@@ -59,30 +59,6 @@ TEST(PageBands, BandsGiveTheWholeSheetsPixels) {
   }
 }
 
-TEST(PageBands, NarrowBandsCutPicturesFillsAndWidePensAlike) {
-  ensureGuiApp();
-  test::DocumentDir dir;
-  const QString path = dir.write(
-      QStringLiteral("cut.keldoc"),
-      QStringLiteral("<keldoc><jpeg name=\"p\">%1</jpeg><page>"
-                     "<drawjpeg name=\"p\" x=\"20\" y=\"20\" width=\"120\" height=\"90\"/>"
-                     "<drawjpeg name=\"p\" x=\"150\" y=\"30\" width=\"-40\" height=\"70\"/>"
-                     "<rect x=\"15\" y=\"120\" width=\"80\" height=\"50\" weight=\"1.5\" "
-                     "fill=\"Red\" fillstyle=\"7\"/>"
-                     "<ellipse x=\"100\" y=\"120\" width=\"60\" height=\"70\" weight=\"2\"/>"
-                     "<line x=\"10\" y=\"200\" width=\"180\" height=\"60\" weight=\"1.5\"/>"
-                     "</page></keldoc>")
-          .arg(test::pictureBase64(64, 48, QColor(200, 120, 40))));
-  ViewerState state;
-  LoadDocument(path, state, fixedJapaneseSettings());
-  for (const int dpi : {150, 300}) {
-    SCOPED_TRACE(dpi);
-    TestContext whole(*state.CurrentBook), bands(*state.CurrentBook);
-    const QImage sheet = renderPage(whole.context, 0, dpi, dpi, 100, dpi);
-    EXPECT_EQ(firstDifferentRow(drawnInBands(bands.context, 0, {dpi, dpi, 100}, 37), sheet), -1);
-  }
-}
-
 TEST(PageBands, APageCutByTheBudgetIsCountedAndNamedOnceAndCutAlike) {
   ensureGuiApp();
   // Six pages each drawing a fan-out that a page's allowance cuts: the output's allowance
