@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstring>
 
 #include "band_writer.h"
@@ -83,6 +84,31 @@ TEST(PageBands, APageCutByTheBudgetIsCountedAndNamedOnceAndCutAlike) {
   ASSERT_EQ(notices.size(), 6);
   EXPECT_EQ(notices.last(), "page 6 was drawn in part: its frames draw more than 100000 objects");
   EXPECT_EQ(bands.context.takeNotices(), notices);
+}
+
+TEST(PageBands, ABandOfASheetBeyondWhatQtAddressesIsDrawn) {
+  ensureGuiApp();
+  // A3 at 2400 dpi and 200 %: 56126 x 79370 pixels, 17.8 GB as one picture.
+  test::DocumentDir dir;
+  const QString path = dir.write(
+      QStringLiteral("a3.keldoc"),
+      QStringLiteral("<keldoc papersize=\"8\"><page>"
+                     "<line x=\"10\" y=\"400\" width=\"250\" height=\"10\" weight=\"0\"/>"
+                     "<rect x=\"100\" y=\"404\" width=\"50\" height=\"2\" fill=\"black\"/>"
+                     "</page></keldoc>"));
+  ViewerState state;
+  LoadDocument(path, state, fixedJapaneseSettings());
+  TestContext test(*state.CurrentBook);
+  const int top = 76000;  // 402.2 mm down
+  const QImage band = renderBand(test.context, 0, 2400, 2400, 200, 2400, top, 600);
+  ASSERT_EQ(band.size(), QSize(56126, 600));
+  // The rectangle from 100 to 150 mm across, 404 to 406 mm down; the line passes 405 mm near
+  // 135 mm across (10 mm down over 250 mm).
+  EXPECT_EQ(band.pixel(125 * 189, 76535 - top), qRgb(0, 0, 0));
+  EXPECT_EQ(band.pixel(125 * 189, 76200 - top), qRgb(255, 255, 255));
+  const int lineRow = 76535 - top - 380;
+  const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(lineRow));
+  EXPECT_NE(std::count(row, row + band.width(), qRgb(0, 0, 0)), 0);
 }
 
 TEST(PageBands, BandsHoldAFewTensOfMegabytesAndShareTheSheet) {

@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "device_units.h"
 #include "drawing_context.h"
@@ -14,19 +16,22 @@
 namespace keldoc {
 namespace {
 
-// Page index drawn on `sheet`, within `rows` only, which start out white.
+// Qt's raster engine addresses a device's bytes with 32-bit offsets in places.
+constexpr qint64 kMaxDeviceBytes = std::numeric_limits<int>::max();
+
+// Page index drawn on `device`, whose first row is row deviceTop of the sheet, within `band`
+// (in the sheet's pixels) when one is given.
 void drawSheet(DrawingContext& context, int index, int dx, int dy, int zoom, int fontPixelsPerInch,
-               QImage& sheet, const QRect& rows) {
-  if (sheet.isNull()) return;
-  for (int y = rows.top(); y <= rows.bottom(); ++y)
-    std::memset(sheet.scanLine(y), 0xff, size_t(sheet.bytesPerLine()));
-  QPainter painter(&sheet);
-  painter.setClipRect(rows);
+               QImage& device, int deviceTop, const QRect& band = QRect()) {
+  if (device.isNull()) return;
+  QPainter painter(&device);
+  painter.translate(0, -deviceTop);
+  if (!band.isNull()) painter.setClipRect(band);
   QPainterSurface surface(painter, fontPixelsPerInch, context.systemColors());
   DrawBookPage(index, context, surface, dx, dy, zoom, 0, 0);
 }
 
-// Address space for a whole sheet, of which only the rows drawn ever take memory.
+// Address space for a sheet, of which only the rows drawn ever take memory.
 struct ReservedSheet {
   void* start;
   size_t bytes;
@@ -49,7 +54,8 @@ QImage renderPage(DrawingContext& context, int index, int dx, int dy, int zoom,
   const QSize logical = sheetSize(context.book(), dx, dy, zoom);
   QImage sheet(logical * devicePixelRatio, QImage::Format_RGB32);
   sheet.setDevicePixelRatio(devicePixelRatio);
-  drawSheet(context, index, dx, dy, zoom, fontPixelsPerInch, sheet, sheet.rect());
+  sheet.fill(Qt::white);
+  drawSheet(context, index, dx, dy, zoom, fontPixelsPerInch, sheet, 0);
   return sheet;
 }
 
@@ -57,20 +63,26 @@ QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
                   int fontPixelsPerInch, int top, int rows) {
   // Qt's raster engine clips lines and dash patterns against the device, not the clip: on a
   // device the size of the sheet, clipped to the band, they come out as on the whole sheet.
-  // The sheet is address space only; the rows outside the band are never touched.
+  // The device is address space only; the rows outside the band are never touched. A sheet
+  // too large for Qt to address is drawn on as many of its rows around the band as it can.
   const QSize size = sheetSize(context.book(), dx, dy, zoom);
   const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-  const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+  const int deviceRows =
+      int(std::clamp<qint64>(kMaxDeviceBytes / bytesPerLine, rows, size.height()));
+  const int deviceTop = std::clamp(top - (deviceRows - rows) / 2, 0, size.height() - deviceRows);
+  const size_t bytes = size_t(bytesPerLine) * size_t(deviceRows);
   void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (start == MAP_FAILED) return QImage();
   auto* reserved = new ReservedSheet{start, bytes};
-  QImage sheet(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine,
-               QImage::Format_RGB32);
-  drawSheet(context, index, dx, dy, zoom, fontPixelsPerInch, sheet,
+  uchar* const bandStart = static_cast<uchar*>(start) + bytesPerLine * (top - deviceTop);
+  std::memset(bandStart, 0xff, size_t(bytesPerLine) * size_t(rows));
+  QImage device(static_cast<uchar*>(start), size.width(), deviceRows, bytesPerLine,
+                QImage::Format_RGB32);
+  drawSheet(context, index, dx, dy, zoom, fontPixelsPerInch, device, deviceTop,
             QRect(0, top, size.width(), rows));
-  return QImage(static_cast<uchar*>(start) + bytesPerLine * top, size.width(), rows, bytesPerLine,
-                QImage::Format_RGB32, releaseSheet, reserved);
+  return QImage(bandStart, size.width(), rows, bytesPerLine, QImage::Format_RGB32, releaseSheet,
+                reserved);
 }
 
 }  // namespace keldoc
