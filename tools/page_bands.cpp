@@ -13,12 +13,16 @@
 
 namespace keldoc {
 
-int bandRows(QSize sheet, int workers) {
+int bandRows(QSize sheet) {
   const qint64 height = std::max(sheet.height(), 1);
+  const qint64 sheetBytes = std::max<qint64>(sheet.width(), 1) * 4 * height;
   const qint64 fit = std::max<qint64>(1, kBandBytes / (std::max<qint64>(sheet.width(), 1) * 4));
-  qint64 bands = (height + fit - 1) / fit;
-  bands = std::min(height, (bands + workers - 1) / workers * workers);
-  return int((height + bands - 1) / bands);
+  const qint64 needed = (height + fit - 1) / fit;
+  const qint64 bands = sheetBytes < kBandsAtOnce * kMinBandBytes
+                           ? std::max<qint64>(needed, std::clamp<qint64>(sheetBytes / kMinBandBytes,
+                                                                         1, kBandsAtOnce))
+                           : (needed + kBandsAtOnce - 1) / kBandsAtOnce * kBandsAtOnce;
+  return int((height + std::min(bands, height) - 1) / std::min(bands, height));
 }
 
 void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,

@@ -23,7 +23,7 @@ void writePagePicture(DrawingContext& context, int index, const PageResolution& 
   checkPictureSize(format, sheet);
   OutputFile file(target);
   const auto writer = bandWriter(format, file, sheet, DotsPerMeter(resolution.dpi));
-  renderInBands(context, index, resolution, bandRows(sheet, workers), workers, *writer);
+  renderInBands(context, index, resolution, bandRows(sheet), workers, *writer);
   writer->finish();
   file.commit();
 }

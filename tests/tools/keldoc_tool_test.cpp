@@ -142,6 +142,8 @@ TEST_F(KeldocTool, RenderStreamsAHighResolutionSheetThroughAPipeBandByBand) {
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QImage piped = QImage::fromData(run.out, "PNG").convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(piped.size(), QSize(3496, 4961));
+  // The bands do not depend on the threads, nor does any byte.
+  EXPECT_TRUE(tool({"render", path, "-o", "-", "--dpi", "600", "-j", "1"}).out == run.out);
 
   ensureGuiApp();
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();

@@ -52,7 +52,7 @@ TEST(PageBands, BandsGiveTheWholeSheetsPixels) {
     for (int index = 0; index < book.count(); ++index) {
       TestContext whole(book), bands(book);
       const QImage sheet = renderPage(whole.context, index, dpi, dpi, 100, dpi);
-      const int rows = bandRows(sheet.size(), 2);
+      const int rows = bandRows(sheet.size());
       SCOPED_TRACE(testing::Message()
                    << dpi << " dpi, page " << index + 1 << ", bands of " << rows << " rows");
       EXPECT_EQ(firstDifferentRow(drawnInBands(bands.context, index, resolution, rows), sheet), -1);
@@ -111,21 +111,21 @@ TEST(PageBands, ABandOfASheetBeyondWhatQtAddressesIsDrawn) {
   EXPECT_NE(std::count(row, row + band.width(), qRgb(0, 0, 0)), 0);
 }
 
-TEST(PageBands, BandsHoldAFewTensOfMegabytesAndShareTheSheet) {
+TEST(PageBands, BandsHoldAFewTensOfMegabytesAndAreSharedEvenly) {
   const struct {
     QSize sheet;
-    int workers;
     int rows;
   } cases[] = {
-      {{1240, 1754}, 1, 1754},   // A4 at 150 dpi: one band
-      {{1240, 1754}, 2, 877},    // shared by two threads
-      {{28063, 39685}, 2, 297},  // A3 at 2400 dpi: 32 MB bands
-      {{1, 1}, 4, 1},            // a single pixel
-      {{9000000, 3}, 2, 1},      // rows wider than a band still get one each
+      {{711, 1006}, 1006},    // A4 as the viewer shows it: 2.9 MB, one band
+      {{1240, 1754}, 439},    // A4 at 150 dpi: 8.7 MB, four bands
+      {{4961, 7016}, 877},    // A4 at 600 dpi: eight bands of 17 MB
+      {{28063, 39685}, 292},  // A3 at 2400 dpi: 136 bands of 32 MB
+      {{1, 1}, 1},            // a single pixel
+      {{9000000, 3}, 1},      // rows wider than a band still get one each
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sheet.width() << "x" << c.sheet.height());
-    EXPECT_EQ(bandRows(c.sheet, c.workers), c.rows);
+    EXPECT_EQ(bandRows(c.sheet), c.rows);
   }
 }
 
