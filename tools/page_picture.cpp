@@ -20,7 +20,6 @@ void writePagePicture(const QImage& page, PageFormat format, const QString& targ
 void writePagePicture(DrawingContext& context, int index, const PageResolution& resolution,
                       PageFormat format, const QString& target, int workers) {
   const QSize sheet = sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom);
-  checkPictureSize(format, sheet);
   OutputFile file(target);
   const auto writer = bandWriter(format, file, sheet, DotsPerMeter(resolution.dpi));
   renderInBands(context, index, resolution, bandRows(sheet), workers, *writer);

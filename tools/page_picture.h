@@ -16,7 +16,7 @@ void writePagePicture(const QImage& page, PageFormat format, const QString& targ
 
 // Page index of the context's book drawn at `resolution` and written to target as PNG, PPM
 // or JPEG, band by band on `workers` threads, so that memory does not grow with the
-// resolution. Throws keldoc::Error before drawing anything when the format cannot hold the
+// resolution. Throws keldoc::Error, before anything is drawn when the format cannot hold the
 // page's size.
 void writePagePicture(DrawingContext& context, int index, const PageResolution& resolution,
                       PageFormat format, const QString& target, int workers);
