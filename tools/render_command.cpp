@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <deque>
 
-#include "band_writer.h"
 #include "command_line.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
@@ -10,7 +9,6 @@
 #include "kel_book.h"
 #include "output_name.h"
 #include "page_picture.h"
-#include "page_raster.h"
 #include "page_resolution.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
@@ -61,8 +59,6 @@ int runRender(const CommandLine& commandLine) {
                                       "give a directory")
                            .arg(pages.size())
                            .arg(shownFileName(output.path(input)))};
-    // Refused before any page is drawn when the format cannot hold the sheet.
-    checkPictureSize(format, sheetSize(book, resolution.dpi, resolution.dpi, resolution.zoom));
     // The book does not change while it is drawn, so the threads share it; each draws through
     // a context of its own, which holds what one drawing thread keeps. The threads go to pages
     // first; those left over draw the bands of each page.
