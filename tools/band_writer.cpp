@@ -76,8 +76,10 @@ class JpegWriter : public BandWriter {
   }
 
   void write(const EncodedBand& band) override {
+    if (rows_ + band.rows > picture_.height())
+      throw Error(QStringLiteral("more rows than the picture's %1").arg(picture_.height()));
     const qsizetype rowBytes = qsizetype(picture_.width()) * 4;
-    for (int y = 0; y < band.rows && rows_ < picture_.height(); ++y, ++rows_)
+    for (int y = 0; y < band.rows; ++y, ++rows_)
       std::memcpy(picture_.scanLine(rows_), band.bytes.constData() + y * rowBytes,
                   size_t(rowBytes));
   }

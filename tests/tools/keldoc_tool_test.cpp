@@ -144,6 +144,18 @@ TEST_F(KeldocTool, RenderStreamsAHighResolutionSheetThroughAPipeBandByBand) {
   EXPECT_EQ(piped.size(), QSize(3496, 4961));
   // The bands do not depend on the threads, nor does any byte.
   EXPECT_TRUE(tool({"render", path, "-o", "-", "--dpi", "600", "-j", "1"}).out == run.out);
+  // PPM streams the same bands; a JPEG page gathers them.
+  const QString ppm = dir.path("high.ppm"), jpeg = dir.path("high.jpg");
+  ASSERT_EQ(tool({"render", path, "-o", ppm, "--dpi", "600"}).exitCode, 0);
+  EXPECT_TRUE(QImage(ppm).convertToFormat(QImage::Format_RGB32) == piped);
+  ASSERT_EQ(tool({"render", path, "-o", jpeg, "--dpi", "600"}).exitCode, 0);
+  const QImage gathered = QImage(jpeg).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(gathered.size(), piped.size());
+  // The picture's middle, in the band below the first, is where it belongs.
+  const QColor middle = gathered.pixelColor(70 * 600 * 10 / 254, 130 * 600 * 10 / 254);
+  EXPECT_NEAR(middle.red(), 200, 12);
+  EXPECT_NEAR(middle.green(), 120, 12);
+  EXPECT_NEAR(middle.blue(), 40, 12);
 
   ensureGuiApp();
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
