@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "device_units.h"
 #include "drawing_context.h"
@@ -16,7 +17,8 @@
 namespace keldoc {
 namespace {
 
-// Qt's raster engine addresses a device's bytes with 32-bit offsets in places.
+// Qt's raster engine computes offsets into a device in 32-bit integers in places (its line
+// drawing among them): a device stays within what they reach.
 constexpr qint64 kMaxDeviceBytes = std::numeric_limits<int>::max();
 
 // Page index drawn on `device`, whose first row is row deviceTop of the sheet, within `band`
@@ -74,7 +76,8 @@ QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
   void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (start == MAP_FAILED) return QImage();
-  auto* reserved = new ReservedSheet{start, bytes};
+  std::unique_ptr<ReservedSheet, void (*)(void*)> reserved(new ReservedSheet{start, bytes},
+                                                           releaseSheet);
   uchar* const bandStart = static_cast<uchar*>(start) + bytesPerLine * (top - deviceTop);
   std::memset(bandStart, 0xff, size_t(bytesPerLine) * size_t(rows));
   QImage device(static_cast<uchar*>(start), size.width(), deviceRows, bytesPerLine,
@@ -82,7 +85,7 @@ QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
   drawSheet(context, index, dx, dy, zoom, fontPixelsPerInch, device, deviceTop,
             QRect(0, top, size.width(), rows));
   return QImage(bandStart, size.width(), rows, bytesPerLine, QImage::Format_RGB32, releaseSheet,
-                reserved);
+                reserved.release());
 }
 
 }  // namespace keldoc
