@@ -76,6 +76,8 @@ QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
   void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (start == MAP_FAILED) return QImage();
+  // Large pages: a band's rows come in a few faults, not one for every 4 KB.
+  ::madvise(start, bytes, MADV_HUGEPAGE);
   std::unique_ptr<ReservedSheet, void (*)(void*)> reserved(new ReservedSheet{start, bytes},
                                                            releaseSheet);
   uchar* const bandStart = static_cast<uchar*>(start) + bytesPerLine * (top - deviceTop);
