@@ -10,6 +10,15 @@ namespace keldoc {
 
 void runInParallel(int count, int workers, const std::function<void(int item, int worker)>& work,
                    const std::function<void(int item)>& done) {
+  // One worker is the calling thread itself: what a thread keeps (Qt's font caches among it)
+  // stays warm from one call to the next.
+  if (workers <= 1) {
+    for (int item = 0; item < count; ++item) {
+      work(item, 0);
+      done(item);
+    }
+    return;
+  }
   const int lead = 2 * workers;
   std::mutex mutex;
   std::condition_variable changed;
