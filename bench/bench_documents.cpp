@@ -1,6 +1,7 @@
 // Writes the inputs of bench/compare into one directory:
 //   dense.keldoc     one A4 page: 3,000 characters of mixed Japanese and English
 //                    wrapped text, 40 shapes and 2 pictures
+//   dense-a3.keldoc  the same page on A3 paper
 //   pictures.keldoc  500 pages drawing 20 embedded pictures, with photo-N.jpg,
 //                    the same JPEG files, beside it
 //   photo.bmp        a 12-megapixel picture to convert
@@ -76,9 +77,10 @@ QString prose(int length, int seed) {
 
 QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
 
-QByteArray documentStart(const char* title) {
+// A4 unless told: paper numbers 9 for A4, 8 for A3.
+QByteArray documentStart(const char* title, const char* paper = "9") {
   return QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n") +
-         "<keldoc papersize=\"9\" title=\"" + title + "\" cansave=\"1\">\n";
+         "<keldoc papersize=\"" + paper + "\" title=\"" + title + "\" cansave=\"1\">\n";
 }
 
 // Ten shapes of each kind in a band below the text: filled and hatched
@@ -103,8 +105,8 @@ QByteArray shapes() {
   return out;
 }
 
-QByteArray densePage(const QByteArray& jpegA, const QByteArray& jpegB) {
-  QByteArray xml = documentStart("Dense page");
+QByteArray densePage(const QByteArray& jpegA, const QByteArray& jpegB, const char* paper) {
+  QByteArray xml = documentStart("Dense page", paper);
   xml += "\t<page>\n";
   xml +=
       "\t\t<header position=\"8\" size=\"9\" color=\"Gray\" align=\"right\">Benchmark {page} / "
@@ -174,9 +176,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_documents: cannot create the directory %s\n", argv[1]);
     return 1;
   }
-  write(dir, QStringLiteral("dense.keldoc"),
-        densePage(encodeJpeg(photo(1200, 900, 21), kQuality),
-                  encodeJpeg(photo(1200, 900, 22), kQuality)));
+  const QByteArray denseA = encodeJpeg(photo(1200, 900, 21), kQuality);
+  const QByteArray denseB = encodeJpeg(photo(1200, 900, 22), kQuality);
+  write(dir, QStringLiteral("dense.keldoc"), densePage(denseA, denseB, "9"));
+  write(dir, QStringLiteral("dense-a3.keldoc"), densePage(denseA, denseB, "8"));
 
   std::vector<QByteArray> jpegs;
   for (int i = 0; i < 20; ++i) {

@@ -49,7 +49,7 @@ QCommandLineOption pages(const QString& description) {
 QCommandLineOption jobs() {
   return QCommandLineOption(
       {QStringLiteral("j"), QStringLiteral("jobs")},
-      QStringLiteral("pages worked on at once (default: the number of cores)"),
+      QStringLiteral("threads drawing pages, or a page's bands (default: the number of cores)"),
       QStringLiteral("N"));
 }
 

@@ -1,14 +1,31 @@
 #pragma once
 
-#include <QIODevice>
-#include <QImage>
+#include "band_writer.h"
 
 namespace keldoc {
 
-// Writes an opaque picture as a lossless 8-bit RGB PNG, built for speed over
-// size: one fixed row filter and fast deflate instead of trying every filter
-// on every row. Any alpha is dropped. The picture's dots per metre, when set,
-// go into the file. Throws keldoc::Error when the device refuses the bytes.
-void writePng(const QImage& picture, QIODevice& device);
+// A lossless 8-bit RGB PNG written band by band, built for speed over size: each band's rows
+// are filtered and deflated on their own, so that bands compress in parallel, and the pieces
+// are joined into the file's one compressed stream in order. A band's first row is stored
+// unfiltered, the others as the difference from the row above (which costs a fifth of trying
+// every filter and gives no larger files for pages), at deflate's fastest level. Any alpha is
+// dropped.
+class PngWriter : public BandWriter {
+ public:
+  // Writes the file's header; dotsPerMeter, when positive, is its resolution.
+  PngWriter(QIODevice& device, QSize size, int dotsPerMeter);
+
+  EncodedBand encode(const QImage& band) const override;
+  void write(const EncodedBand& band) override;
+  void finish() override;
+
+ private:
+  void writeChunk(const char* type, const QByteArray& data);
+
+  QIODevice& device_;
+  QSize size_;
+  int rowsWritten_ = 0;
+  quint32 adler_ = 1;
+};
 
 }  // namespace keldoc

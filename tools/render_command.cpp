@@ -1,5 +1,4 @@
 #include <QGuiApplication>
-#include <QImage>
 #include <algorithm>
 #include <deque>
 
@@ -10,7 +9,6 @@
 #include "kel_book.h"
 #include "output_name.h"
 #include "page_picture.h"
-#include "page_raster.h"
 #include "page_resolution.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
@@ -23,14 +21,13 @@ namespace keldoc {
 namespace {
 
 void writePage(DrawingContext& context, const QString& title, int index,
-               const PageResolution& resolution, PageFormat format, const QString& path) {
+               const PageResolution& resolution, PageFormat format, const QString& path,
+               int bandWorkers) {
   if (format == PageFormat::Pdf) {
     writePdf(context, title, {index}, path);
     return;
   }
-  writePagePicture(renderPage(context, index, resolution.dpi, resolution.dpi, resolution.zoom,
-                              resolution.fontDpi),
-                   format, path);
+  writePagePicture(context, index, resolution, format, path, bandWorkers);
 }
 
 int runRender(const CommandLine& commandLine) {
@@ -63,8 +60,10 @@ int runRender(const CommandLine& commandLine) {
                            .arg(pages.size())
                            .arg(shownFileName(output.path(input)))};
     // The book does not change while it is drawn, so the threads share it; each draws through
-    // a context of its own, which holds what one drawing thread keeps.
+    // a context of its own, which holds what one drawing thread keeps. The threads go to pages
+    // first; those left over draw the bands of each page.
     const int workers = std::max(1, std::min(jobs, int(pages.size())));
+    const int bandWorkers = std::max(1, jobs / workers);
     std::deque<DrawingContext> contexts;
     for (int worker = 0; worker < workers; ++worker) contexts.emplace_back(book, regional, colors);
     {
@@ -73,9 +72,9 @@ int runRender(const CommandLine& commandLine) {
           int(pages.size()), workers,
           [&](int i, int worker) {
             writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
-                      output.path(input, pages[size_t(i)] + 1, count));
+                      output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
           },
-          [&] { progress.step(); });
+          [&](int) { progress.step(); });
     }
     for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +9,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "document_loader.h"
+#include "drawing_context.h"
+#include "gui_app.h"
+#include "page_raster.h"
+#include "surface_color.h"
 #include "test_support.h"
 #include "tool_process.h"
 
@@ -69,6 +75,9 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"render", document(), "-o", "/nonexistent-dir/p.png"},
        1,
        "Cannot write \"/nonexistent-dir/p.png\""},
+      {{"render", document(), "-o", dir.path("p.jpg"), "--dpi", "2400", "--zoom", "300"},
+       1,
+       "the page would be 59528 \u00d7 84189 pixels, and a JPEG file holds at most 65500"},
       {{"render", document(), "-o", dir.path("p.png"), "--dpi", "abc"},
        64,
        "--dpi must be a whole number"},
@@ -84,7 +93,7 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
   for (const Case& c : cases) {
     const ToolRun run = tool(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
   }
 }
 
@@ -116,6 +125,45 @@ TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {
   ASSERT_EQ(tool({"render", document(), "-o", pages}).exitCode, 0);
   EXPECT_TRUE(QFile::exists(pages + "page-1.png"));  // as wide as the page count
   EXPECT_TRUE(QFile::exists(pages + "page-2.png"));
+}
+
+TEST_F(KeldocTool, RenderStreamsAHighResolutionSheetThroughAPipeBandByBand) {
+  // An A5 page at 600 dpi comes in several bands on two threads; text, a thin diagonal, a
+  // dashed outline and a picture cross their edges.
+  const QString path = dir.write(
+      "high.keldoc", QStringLiteral(R"(<keldoc papersize="11"><jpeg name="logo">%1</jpeg><page>
+        <text x="10" y="10" width="125" height="60" size="14" wrap="1">%2</text>
+        <line x="10" y="75" width="125" height="120" weight="0"/>
+        <ellipse x="20" y="60" width="100" height="90" weight="0.5" linestyle="2" color="red"/>
+        <drawjpeg name="logo" x="15" y="110" width="110"/></page></keldoc>)")
+                         .arg(pictureBase64(80, 40, QColor(200, 120, 40)),
+                              QStringLiteral("帯で描かれた頁 drawn in bands. ").repeated(20)));
+  const ToolRun run = tool({"render", path, "-o", "-", "--dpi", "600", "-j", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QImage piped = QImage::fromData(run.out, "PNG").convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(piped.size(), QSize(3496, 4961));
+  // The bands do not depend on the threads, nor does any byte.
+  EXPECT_TRUE(tool({"render", path, "-o", "-", "--dpi", "600", "-j", "1"}).out == run.out);
+  // PPM streams the same bands; a JPEG page gathers them.
+  const QString ppm = dir.path("high.ppm"), jpeg = dir.path("high.jpg");
+  ASSERT_EQ(tool({"render", path, "-o", ppm, "--dpi", "600"}).exitCode, 0);
+  EXPECT_TRUE(QImage(ppm).convertToFormat(QImage::Format_RGB32) == piped);
+  ASSERT_EQ(tool({"render", path, "-o", jpeg, "--dpi", "600"}).exitCode, 0);
+  const QImage gathered = QImage(jpeg).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(gathered.size(), piped.size());
+  // The picture's middle, in the band below the first, is where it belongs.
+  const QColor middle = gathered.pixelColor(70 * 600 * 10 / 254, 130 * 600 * 10 / 254);
+  EXPECT_NEAR(middle.red(), 200, 12);
+  EXPECT_NEAR(middle.green(), 120, 12);
+  EXPECT_NEAR(middle.blue(), 40, 12);
+
+  ensureGuiApp();
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  ViewerState state;
+  LoadDocument(path, state, regional);
+  const SystemColors colors(QGuiApplication::palette());
+  DrawingContext context(*state.CurrentBook, regional, colors);
+  EXPECT_TRUE(piped == renderPage(context, 0, 600, 600, 100, 600));
 }
 
 TEST_F(KeldocTool, TraceListsTheDrawingCallsMeasuredWithTheRealFonts) {

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 #include "error.h"
 
@@ -38,10 +40,19 @@ QImage pageLike(int width, int height) {
   return image;
 }
 
-QImage roundTrip(const QImage& picture) {
+// The picture written in bands of `rows` rows (all of it at once by default), each encoded
+// before any is written, as threads would, and read back.
+QImage roundTrip(const QImage& picture, int rows = 0) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  writePng(picture, buffer);
+  PngWriter writer(buffer, picture.size(), picture.dotsPerMeterX());
+  if (rows == 0) rows = picture.height();
+  std::vector<EncodedBand> bands;
+  for (int top = 0; top < picture.height(); top += rows)
+    bands.push_back(writer.encode(
+        picture.copy(0, top, picture.width(), std::min(rows, picture.height() - top))));
+  for (const EncodedBand& band : bands) writer.write(band);
+  writer.finish();
   return QImage::fromData(buffer.data(), "PNG");
 }
 
@@ -69,20 +80,30 @@ TEST(PngWriter, ReadsBackAsTheSamePixels) {
   }
 }
 
+TEST(PngWriter, BandsJoinIntoOnePicture) {
+  const QImage page = pageLike(301, 203);
+  for (const int rows : {1, 2, 7, 100, 202}) {
+    SCOPED_TRACE(rows);
+    const QImage read = roundTrip(page, rows);
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), page);
+  }
+}
+
 TEST(PngWriter, KeepsTheResolution) {
   QImage picture = pageLike(20, 10);
   picture.setDotsPerMeterX(5906);
-  picture.setDotsPerMeterY(11811);
+  picture.setDotsPerMeterY(5906);
   const QImage read = roundTrip(picture);
   EXPECT_EQ(read.dotsPerMeterX(), 5906);
-  EXPECT_EQ(read.dotsPerMeterY(), 11811);
+  EXPECT_EQ(read.dotsPerMeterY(), 5906);
 }
 
 TEST(PngWriter, FailuresAreErrors) {
   QBuffer readOnly;
   readOnly.open(QIODevice::ReadOnly);
   try {
-    writePng(pageLike(40, 40), readOnly);
+    PngWriter(readOnly, QSize(40, 40), 0);
     ADD_FAILURE() << "a read-only device took the picture";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), readOnly.errorString());
@@ -91,10 +112,19 @@ TEST(PngWriter, FailuresAreErrors) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   try {
-    writePng(QImage(), buffer);
+    PngWriter(buffer, QSize(), 0);
     ADD_FAILURE() << "an empty picture was written";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), QStringLiteral("the picture is empty"));
+  }
+
+  PngWriter shortOfRows(buffer, QSize(40, 40), 0);
+  shortOfRows.write(shortOfRows.encode(pageLike(40, 3)));
+  try {
+    shortOfRows.finish();
+    ADD_FAILURE() << "a picture short of rows was finished";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("3 of the picture's 40 rows were written"));
   }
 }
 

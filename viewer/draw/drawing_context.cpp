@@ -11,6 +11,19 @@ DrawingContext::DrawingContext(const TKelBook& book, const RegionalSettings& reg
                                const SystemColors& systemColors)
     : book_(book), regional_(regional), systemColors_(systemColors), budget_(book.count()) {}
 
+DrawingContext::DrawingContext(const DrawingContext& parent, Fork)
+    : parent_(&parent),
+      book_(parent.book_),
+      regional_(parent.regional_),
+      systemColors_(parent.systemColors_),
+      budget_(parent.budget_) {}
+
+void DrawingContext::join(DrawingContext&& fork) {
+  budget_ = std::move(fork.budget_);
+  notices_ << fork.takeNotices();
+  progress_ += fork.progress_;
+}
+
 void DrawingContext::startPage(int place, int pageNumber, const QRectF& sheet) {
   place_ = place;
   pageNumber_ = pageNumber;

@@ -24,6 +24,14 @@ class DrawingContext {
   DrawingContext(const TKelBook& book, const RegionalSettings& regional,
                  const SystemColors& systemColors);
 
+  // A context for another thread that stands where this one does: the same book, settings,
+  // colours and budget, so that it takes every decision this one would on the next page. A
+  // page's bands are drawn each by a fork, and one of them joins back. Cancelling this context
+  // stops its forks too.
+  DrawingContext fork() const { return DrawingContext(*this, Fork{}); }
+  // Takes on the budget, notices and progress of a fork that drew in this context's place.
+  void join(DrawingContext&& fork);
+
   const TKelBook& book() const { return book_; }
   const RegionalSettings& regional() const { return regional_; }
   const SystemColors& systemColors() const { return systemColors_; }
@@ -31,7 +39,7 @@ class DrawingContext {
 
   // Any thread may ask drawing to stop; it stops before the next object.
   void cancel() { cancelled_ = true; }
-  bool cancelled() const { return cancelled_; }
+  bool cancelled() const { return cancelled_ || (parent_ != nullptr && parent_->cancelled()); }
   // Objects drawn so far in this output, readable from any thread.
   qint64 progress() const { return progress_; }
   void countObject() { ++progress_; }
@@ -55,6 +63,10 @@ class DrawingContext {
   QStringList takeNotices();
 
  private:
+  struct Fork {};
+  DrawingContext(const DrawingContext& parent, Fork);
+
+  const DrawingContext* parent_ = nullptr;
   const TKelBook& book_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;

@@ -19,4 +19,9 @@ QSize sheetSize(const TKelBook& book, int dx, int dy, int zoom);
 QImage renderPage(DrawingContext& context, int index, int dx, int dy, int zoom,
                   int fontPixelsPerInch, qreal devicePixelRatio = 1);
 
+// Rows [top, top + rows) of the sheet renderPage draws, the same pixels: the whole page is
+// drawn with the painter moved up by top, and the band's edges clip what crosses them.
+QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
+                  int fontPixelsPerInch, int top, int rows);
+
 }  // namespace keldoc

@@ -76,9 +76,9 @@ class WorkBudget {
   qint64 pageObjects_ = 0;
   qint64 pageTextUnits_ = 0;
   double pageSheetAreas_ = 0;
-  const qint64 outputObjectsLimit_;
-  const qint64 outputTextUnitsLimit_;
-  const double outputSheetAreasLimit_;
+  qint64 outputObjectsLimit_;
+  qint64 outputTextUnitsLimit_;
+  double outputSheetAreasLimit_;
   qint64 outputObjects_;
   qint64 outputTextUnits_;
   double outputSheetAreas_;

@@ -49,6 +49,9 @@ inline int PicturePixels(double mm, int dpi, int zoom) {
 }
 inline int SheetPixels(double mm, int dpi, int zoom) { return PicturePixels(mm, dpi, zoom); }
 
+// The resolution as picture files record it, in dots per metre: to the nearest, halves to even.
+inline int DotsPerMeter(int dpi) { return RoundHalfEven(dpi / 0.0254); }
+
 // How far a frame reference moves its frame: toward zero.
 inline int FrameOffset(double mm, int dpi, int zoom) {
   return Truncate(double(dpi) * mm * zoom / 2540);

@@ -167,13 +167,17 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
                                  const TDXArray& dx) {
   const QColor color = toQColor(font_.color, ColorUse::Foreground, systemColors_);
   if (clip.width() <= 0 || clip.height() <= 0 || text.isEmpty() || !color.isValid()) return;
-  // Characters whose cells lie well outside the clip cannot paint into it; skipping them
-  // keeps a box of many lines as fast as its visible part. Turned lines are all drawn.
-  const std::int64_t reach = 4 * std::int64_t(std::max(cellHeight_, 1));
+  // Characters whose cells lie well outside the clip and the visible part of the device cannot
+  // paint there; skipping them keeps a box of many lines, or a band of a sheet, as fast as its
+  // visible part. Turned lines are all drawn.
+  const QRectF seen = visible() & QRectF(clip);
+  if (seen.isEmpty()) return;
+  const double reach = 4.0 * std::max(cellHeight_, 1);
   const bool upright = font_.escapement == 0;
-  if (upright && (y + reach < clip.top() || y - reach > clip.bottom())) return;
+  if (upright && (y + reach < seen.top() || y - reach > seen.bottom())) return;
   const auto outside = [&](std::int64_t origin) {
-    return upright && (x + origin + reach < clip.left() || x + origin - reach > clip.right());
+    return upright &&
+           (double(x + origin) + reach < seen.left() || double(x + origin) - reach > seen.right());
   };
   painter_.save();
   painter_.setClipRect(clip, Qt::IntersectClip);
@@ -233,9 +237,14 @@ QRectF QPainterSurface::paintable() const {
   return toPainter.mapRect(QRectF(0, 0, device->width(), device->height()));
 }
 
-QRectF QPainterSurface::reach() const {
+QRectF QPainterSurface::visible() const {
+  const QRectF device = paintable();
+  return painter_.hasClipping() ? device & painter_.clipBoundingRect() : device;
+}
+
+QRectF QPainterSurface::reach(const QRectF& area) const {
   const qreal margin = qpen_.widthF() + 2;
-  return paintable().adjusted(-margin, -margin, margin, margin);
+  return area.adjusted(-margin, -margin, margin, margin);
 }
 
 void QPainterSurface::moveTo(int x, int y) { position_ = QPoint(x, y); }
@@ -246,8 +255,10 @@ void QPainterSurface::lineTo(int x, int y) {
   const QPointF shift = pen_.geometric ? QPointF(0.5, 0.5) : QPointF(0, 0);
   const QLineF line(QPointF(position_) + shift, QPointF(x, y) + shift);
   position_ = QPoint(x, y);
-  if (qpen_.style() == Qt::NoPen) return;
-  const QRectF near = reach();
+  if (qpen_.style() == Qt::NoPen || !LineWithin(line, reach(visible()))) return;
+  // How far a line reaches past the device decides how it is drawn, not the clip, so that a
+  // band of a sheet draws its part of the line as the whole sheet does.
+  const QRectF near = reach(paintable());
   const std::optional<QLineF> part = LineWithin(line, near);
   if (!part) return;
   prepareFigure(true);
@@ -261,7 +272,7 @@ void QPainterSurface::lineTo(int x, int y) {
 
 void QPainterSurface::rectangle(int x1, int y1, int x2, int y2) {
   const QRect area = betweenCorners(x1, y1, x2, y2);
-  if (area.isEmpty() || !reach().intersects(area)) return;
+  if (area.isEmpty() || !reach(visible()).intersects(area)) return;
   const bool outlined = qpen_.style() != Qt::NoPen;
   prepareFigure(outlined);
   // An outline runs through the centres of the outermost pixels; a fill alone covers them.
@@ -270,8 +281,8 @@ void QPainterSurface::rectangle(int x1, int y1, int x2, int y2) {
 
 void QPainterSurface::ellipse(int x1, int y1, int x2, int y2) {
   const QRect area = betweenCorners(x1, y1, x2, y2);
-  const QRectF near = reach();
-  if (area.isEmpty() || !near.intersects(area)) return;
+  if (area.isEmpty() || !reach(visible()).intersects(area)) return;
+  const QRectF near = reach(paintable());
   const bool outlined = qpen_.style() != Qt::NoPen;
   const QRectF box = outlined ? QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(area);
   prepareFigure(outlined);
@@ -301,7 +312,7 @@ void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
   if (picture.isNull() || rect.width() == 0 || rect.height() == 0) return;
   const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
                                     rect.top() + rect.height());
-  if (!reach().intersects(area)) return;
+  if (!reach(visible()).intersects(area)) return;
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Corners given the other way round mirror the picture: the painter turns it over about the

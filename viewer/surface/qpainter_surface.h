@@ -51,8 +51,11 @@ class QPainterSurface : public DrawingSurface {
   void prepareFigure(bool withPen);
   // The device in the painter's coordinates; unbounded when its transform cannot be undone.
   QRectF paintable() const;
-  // The device grown by the pen's width and a little more on every side.
-  QRectF reach() const;
+  // The part of the device the painter's clip leaves (a band of a sheet), where anything
+  // drawn can show.
+  QRectF visible() const;
+  // The area grown by the pen's width and a little more on every side.
+  QRectF reach(const QRectF& area) const;
 
   QPainter& painter_;
   int fontPixelsPerInch_;

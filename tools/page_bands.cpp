@@ -1,0 +1,62 @@
+#include "page_bands.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "band_writer.h"
+#include "drawing_context.h"
+#include "error.h"
+#include "page_raster.h"
+#include "page_resolution.h"
+#include "parallel_work.h"
+
+namespace keldoc {
+
+int bandRows(QSize sheet) {
+  const qint64 height = std::max(sheet.height(), 1);
+  const qint64 sheetBytes = std::max<qint64>(sheet.width(), 1) * 4 * height;
+  const qint64 fit = std::max<qint64>(1, kBandBytes / (std::max<qint64>(sheet.width(), 1) * 4));
+  const qint64 needed = (height + fit - 1) / fit;
+  const qint64 bands = sheetBytes < kBandsAtOnce * kMinBandBytes
+                           ? std::max<qint64>(needed, std::clamp<qint64>(sheetBytes / kMinBandBytes,
+                                                                         1, kBandsAtOnce))
+                           : (needed + kBandsAtOnce - 1) / kBandsAtOnce * kBandsAtOnce;
+  return int((height + std::min(bands, height) - 1) / std::min(bands, height));
+}
+
+void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,
+                   int workers, BandWriter& writer) {
+  const QSize sheet = sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom);
+  const int height = sheet.height();
+  const int count = (height + rows - 1) / rows;
+  std::vector<EncodedBand> encoded(static_cast<size_t>(count));
+  // The first band's fork lives here, to join back once every band is drawn: until then the
+  // context is only read, as each band forks from it.
+  DrawingContext first = context.fork();
+  runInParallel(
+      count, workers,
+      [&](int band, int) {
+        const int top = band * rows;
+        const auto draw = [&](DrawingContext& fork) {
+          return renderBand(fork, index, resolution.dpi, resolution.dpi, resolution.zoom,
+                            resolution.fontDpi, top, std::min(rows, height - top));
+        };
+        QImage pixels;
+        if (band == 0) {
+          pixels = draw(first);
+        } else {
+          DrawingContext fork = context.fork();
+          pixels = draw(fork);
+        }
+        if (pixels.isNull())
+          throw Error(QStringLiteral("out of memory for a band of %1 × %2 pixels")
+                          .arg(sheet.width())
+                          .arg(rows));
+        encoded[size_t(band)] = writer.encode(pixels);
+      },
+      [&](int band) { writer.write(std::exchange(encoded[size_t(band)], {})); });
+  context.join(std::move(first));
+}
+
+}  // namespace keldoc

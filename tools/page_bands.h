@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSize>
+
+namespace keldoc {
+
+class BandWriter;
+class DrawingContext;
+struct PageResolution;
+
+// Pixels a band holds at most, 4 bytes each: a few bands at a time keep rendering's memory
+// the same at any resolution.
+constexpr qint64 kBandBytes = qint64(32) << 20;
+// A sheet is cut into a multiple of this many bands, so that two or four threads share it
+// evenly...
+constexpr qint64 kBandsAtOnce = 4;
+// ...where each band still holds this many bytes, so that a small sheet is not drawn over and
+// over for nothing.
+constexpr qint64 kMinBandBytes = qint64(2) << 20;
+
+// The rows of each band of a sheet. They depend on the sheet alone, never on the threads, so
+// that the files are the same, byte for byte, whatever the number of threads.
+int bandRows(QSize sheet);
+
+// Page index of the context's book drawn band by band, `rows` rows each, on `workers`
+// threads: each band is drawn and encoded by the thread that draws it, and the bands go to
+// writer in order. Every band starts from the context's budget, so takes the decisions
+// whole-sheet drawing takes; the page's work and notices reach the context once, from its
+// first band. The writer is left to finish.
+void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,
+                   int workers, BandWriter& writer);
+
+}  // namespace keldoc
