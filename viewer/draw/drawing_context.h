@@ -48,6 +48,9 @@ class DrawingContext {
   // is drawn exactly as the first time and named once.
   void finishPage();
 
+  // Records that the page in progress lacks something for `why`, named as a cut page is.
+  void reportCut(const QString& why);
+
   // Frames being drawn, outermost first: a frame already on the chain is not drawn again.
   std::vector<const TKelPage*>& frameChain() { return frameChain_; }
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -297,11 +298,20 @@ void QPainterSurface::ellipse(int x1, int y1, int x2, int y2) {
   }
 }
 
-void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
-  if (picture.isNull() || rect.width() == 0 || rect.height() == 0) return;
+void QPainterSurface::stretchDraw(const QRect& rect, const SurfacePicture& picture) {
+  if (picture.pixelSize().isEmpty() || rect.width() == 0 || rect.height() == 0) return;
   const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
                                     rect.top() + rect.height());
   if (!reach().intersects(area)) return;
+  const QSize deviceSize = painter_.deviceTransform().mapRect(QRectF(area)).size().toSize();
+  const std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
+  // A raster device samples the picture as it paints; any other (a PDF, a printer) keeps it
+  // whole, so it gets no more pixels than it shows.
+  const bool keepsPicture = painter_.paintEngine()->type() != QPaintEngine::Raster;
+  const QSize kept = pixels->size().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
+  const QImage shown = keepsPicture && kept != pixels->size()
+                           ? pixels->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           : *pixels;
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Corners given the other way round mirror the picture: the painter turns it over about the
@@ -312,7 +322,7 @@ void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
     painter_.scale(rect.width() < 0 ? -1 : 1, rect.height() < 0 ? -1 : 1);
     painter_.translate(-centre);
   }
-  painter_.drawImage(area, picture);
+  painter_.drawImage(area, shown);
   painter_.restore();
 }
 
