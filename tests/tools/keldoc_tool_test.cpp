@@ -204,6 +204,28 @@ TEST_F(KeldocTool, PdfHasEveryPageAtThePaperSize) {
   EXPECT_GT(page.pixelColor(page.width() * 10 / 210, page.height() * 10 / 297).lightness(), 240);
 }
 
+// At 1200 dpi a picture 20 mm wide is 945 x 709 pixels: the PDF holds that many, not the
+// picture's own 1600 x 1200; one drawn larger than it is holds the picture whole.
+TEST_F(KeldocTool, PdfHoldsEachPictureAtNoMoreThanItsDrawnSize) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  const QString path = dir.write("photo.keldoc", QStringLiteral(R"(<keldoc>
+  <jpeg name="p">%1</jpeg>
+  <page><drawjpeg name="p" x="10" y="10" width="20"/><drawjpeg name="p" x="10" y="50" width="150"/></page>
+</keldoc>)")
+                                                     .arg(pictureBase64(1600, 1200)));
+  const QString pdf = dir.path("photo.pdf");
+  ASSERT_EQ(tool({"pdf", path, "-o", pdf}).exitCode, 0);
+  QProcess list;
+  list.start(QStringLiteral("pdfimages"), {"-list", pdf});
+  ASSERT_TRUE(list.waitForFinished());
+  const QString images = QString::fromUtf8(list.readAllStandardOutput());
+  EXPECT_TRUE(images.contains(QRegularExpression("image\\s+945\\s+709\\s")))
+      << images.toStdString();
+  EXPECT_TRUE(images.contains(QRegularExpression("image\\s+1600\\s+1200\\s")))
+      << images.toStdString();
+  EXPECT_EQ(images.count(QRegularExpression("\\bimage\\b")), 2) << images.toStdString();
+}
+
 TEST_F(KeldocTool, ConvertWritesDocumentsTheLoaderReads) {
   QImage picture(120, 60, QImage::Format_RGB888);
   picture.fill(Qt::red);
