@@ -6,6 +6,7 @@
 #include "drawing_context.h"
 #include "kel_book.h"
 #include "object_drawing.h"
+#include "picture_warming_surface.h"
 #include "qpainter_surface.h"
 
 namespace keldoc {
@@ -24,6 +25,13 @@ QImage renderPage(DrawingContext& context, int index, int dx, int dy, int zoom,
   QPainterSurface surface(painter, fontPixelsPerInch, context.systemColors());
   DrawBookPage(index, context, surface, dx, dy, zoom, 0, 0);
   return sheet;
+}
+
+void warmPagePictures(DrawingContext& context, int index, int dx, int dy, int zoom,
+                      int fontPixelsPerInch, qreal devicePixelRatio) {
+  PictureWarmingSurface surface(sheetSize(context.book(), dx, dy, zoom), fontPixelsPerInch,
+                                devicePixelRatio);
+  DrawBookPage(index, context, surface, dx, dy, zoom, 0, 0);
 }
 
 }  // namespace keldoc
