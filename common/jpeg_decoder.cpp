@@ -20,15 +20,16 @@ void onMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jumpWithJpegMessage(cinfo);
 }
 
-void convertCmykRow(const JSAMPLE* cmyk, uchar* rgb, JDIMENSION width, bool inverted) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+void convertCmykRow(const JSAMPLE* cmyk, QRgb* rgb, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
     int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
     if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    rgb[0] = static_cast<uchar>(c * k / 255);
-    rgb[1] = static_cast<uchar>(m * k / 255);
-    rgb[2] = static_cast<uchar>(y * k / 255);
+    rgb[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
 }
+
+// libjpeg's layout of QImage::Format_RGB32: 0xffRRGGBB in native byte order.
+constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // Everything that survives a longjmp lives in this struct, outside the
 // function that calls setjmp.
@@ -102,13 +103,12 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
   d.cinfo.scale_denom = kJpegFullScale;
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
   const bool grey = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
-  d.cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+  d.cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : kRgb32Space;
   jpeg_start_decompress(&d.cinfo);
 
   const int width = static_cast<int>(d.cinfo.output_width);
   const int height = static_cast<int>(d.cinfo.output_height);
-  d.image =
-      allocatePicture(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+  d.image = allocatePicture(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (d.image.isNull()) {
     d.failure =
         QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
@@ -120,7 +120,9 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
     const int y = static_cast<int>(d.cinfo.output_scanline);
     JSAMPROW row = cmyk ? reinterpret_cast<JSAMPROW>(d.cmykRow.data()) : d.image.scanLine(y);
     jpeg_read_scanlines(&d.cinfo, &row, 1);
-    if (cmyk) convertCmykRow(row, d.image.scanLine(y), d.cinfo.output_width, inverted);
+    if (cmyk)
+      convertCmykRow(row, reinterpret_cast<QRgb*>(d.image.scanLine(y)), d.cinfo.output_width,
+                     inverted);
   }
   jpeg_finish_decompress(&d.cinfo);
   return true;

@@ -18,8 +18,9 @@ inline constexpr qint64 kMaxJpegPixels = qint64(1) << 28;
 // this is refused from its header.
 inline constexpr qint64 kMaxJpegWorkingBytes = qint64(512) << 20;
 
-// Decodes a complete JPEG file at eighths/8 of its size into an RGB888 image
-// (Grayscale8 for grey-scale pictures); every scale reads all the data, so
+// Decodes a complete JPEG file at eighths/8 of its size into an RGB32 image,
+// the layout painters draw fastest (Grayscale8 for grey-scale pictures);
+// every scale reads all the data, so
 // the 1/8 scale checks a whole picture at little cost. Throws keldoc::Error
 // with libjpeg's own wording for data that is not a JPEG, a truncated or
 // corrupt stream, a picture of more than kMaxJpegPixels pixels, one whose

@@ -44,7 +44,7 @@ TEST(Jpeg, RoundTripKeepsSizeAndColours) {
   ASSERT_TRUE(bytes.startsWith("\xFF\xD8\xFF\xE0")) << "baseline JFIF";
   const QImage decoded = decodeJpeg(bytes);
   EXPECT_EQ(decoded.size(), QSize(64, 48));
-  EXPECT_EQ(decoded.format(), QImage::Format_RGB888);
+  EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
   const QColor left = decoded.pixelColor(8, 24), right = decoded.pixelColor(56, 24);
   EXPECT_NEAR(left.red(), 200, 6);
   EXPECT_NEAR(left.blue(), 40, 6);

@@ -171,8 +171,8 @@ TEST(PictureCacheDrawing, PagesDrawnInTurnShowTheirPicturesWithinTheBound) {
   ensureGuiApp();
   const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
   // 400 x 300 pictures drawn 40 mm wide at 254 dpi, 400 device pixels: decoded at full size,
-  // 360,000 bytes each.
-  TKelBook book(2 * 360000);
+  // 480,000 bytes each.
+  TKelBook book(2 * 480000);
   for (int i = 0; i < 5; ++i) {
     QImage pixels(400, 300, QImage::Format_RGB888);
     pixels.fill(colours[i]);
@@ -195,7 +195,7 @@ TEST(PictureCacheDrawing, PagesDrawnInTurnShowTheirPicturesWithinTheBound) {
     EXPECT_NEAR(centre.green(), colours[index].green(), 3) << index;
     EXPECT_NEAR(centre.blue(), colours[index].blue(), 3) << index;
     EXPECT_EQ(sheet.pixelColor(40, 40), QColor(Qt::white)) << index;
-    EXPECT_LE(book.pictureCache().bytes(), 2 * 360000) << index;
+    EXPECT_LE(book.pictureCache().bytes(), 2 * 480000) << index;
     EXPECT_GT(book.pictureCache().bytes(), 0) << index;
   }
   EXPECT_TRUE(test.context.takeNotices().isEmpty());

@@ -12,7 +12,7 @@
 namespace keldoc {
 namespace {
 
-// A picture of 160 x 120 pixels: 40 x 30 at 2/8, 3,600 bytes decoded.
+// A picture of 160 x 120 pixels: 40 x 30 at 2/8, 4,800 bytes decoded.
 TKelImage* addPicture(TKelBook& book, QColor colour) {
   QImage pixels(160, 120, QImage::Format_RGB888);
   pixels.fill(colour);
@@ -22,7 +22,7 @@ TKelImage* addPicture(TKelBook& book, QColor colour) {
 }
 
 TEST(PictureCache, KeepsTheMostRecentlyUsedWithinItsBound) {
-  TKelBook book(8000);  // two pictures at 2/8
+  TKelBook book(10000);  // two pictures at 2/8
   TKelImage* a = addPicture(book, Qt::red);
   TKelImage* b = addPicture(book, Qt::green);
   TKelImage* c = addPicture(book, Qt::blue);
@@ -30,10 +30,10 @@ TEST(PictureCache, KeepsTheMostRecentlyUsedWithinItsBound) {
   const auto firstA = cache.decoded(*a, 2);
   EXPECT_EQ(firstA->size(), QSize(40, 30));
   const auto firstB = cache.decoded(*b, 2);
-  EXPECT_EQ(cache.bytes(), 7200);
+  EXPECT_EQ(cache.bytes(), 9600);
   EXPECT_EQ(cache.decoded(*a, 2), firstA);  // a used again: b is now the oldest
   cache.decoded(*c, 2);
-  EXPECT_EQ(cache.bytes(), 7200);
+  EXPECT_EQ(cache.bytes(), 9600);
   EXPECT_EQ(cache.decoded(*a, 2), firstA);
   EXPECT_NE(cache.decoded(*b, 2), firstB);  // b went and is decoded again
   EXPECT_LE(cache.bytes(), cache.maxBytes());

@@ -304,14 +304,17 @@ void QPainterSurface::stretchDraw(const QRect& rect, const SurfacePicture& pictu
                                     rect.top() + rect.height());
   if (!reach().intersects(area)) return;
   const QSize deviceSize = painter_.deviceTransform().mapRect(QRectF(area)).size().toSize();
-  const std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
+  std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
   // A raster device samples the picture as it paints; any other (a PDF, a printer) keeps it
   // whole, so it gets no more pixels than it shows.
   const bool keepsPicture = painter_.paintEngine()->type() != QPaintEngine::Raster;
   const QSize kept = pixels->size().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
-  const QImage shown = keepsPicture && kept != pixels->size()
-                           ? pixels->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           : *pixels;
+  QImage shown = *pixels;
+  if (keepsPicture && kept != pixels->size()) {
+    shown = pixels->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The larger decoding goes now, unless the cache holds it: the device makes copies of its own.
+    pixels.reset();
+  }
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Corners given the other way round mirror the picture: the painter turns it over about the
