@@ -41,6 +41,36 @@ TEST_F(KeldocTool, InfoDescribesTheDocumentAsJson) {
   EXPECT_EQ(info["pages"].toArray()[1].toArray()[0].toObject()["text"].toString(), "Second page");
 }
 
+// 24 photos of 12 megapixels, 288 million pixels together: an album opens in info and in the
+// thumbnailer however many pixels its pictures hold together.
+TEST_F(KeldocTool, AlbumOfTwelveMegapixelPhotosOpens) {
+  const QByteArray photo = pictureBase64(4000, 3000, QColor(90, 140, 200)).toLatin1();
+  QByteArray xml = "<keldoc>";
+  for (int i = 0; i < 24; ++i) {
+    const QByteArray name = "photo-" + QByteArray::number(i);
+    xml += "<page><drawjpeg name=\"" + name + "\" x=\"15\" y=\"20\" width=\"180\"/></page>";
+    xml += "<jpeg name=\"" + name + "\">" + photo + "</jpeg>";
+  }
+  const QString album = dir.write("album.keldoc", QString::fromLatin1(xml + "</keldoc>"));
+
+  const ToolRun info = tool({"info", album});
+  ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+  const QJsonArray pictures = QJsonDocument::fromJson(info.out).object()["pictures"].toArray();
+  ASSERT_EQ(pictures.size(), 24);
+  EXPECT_EQ(pictures[23].toObject()["width"].toInt(), 4000);
+  EXPECT_EQ(pictures[23].toObject()["height"].toInt(), 3000);
+
+  const QString thumbnail = dir.path("album.png");
+  const ToolRun drawn = tool({"thumbnail", album, thumbnail, "256"});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  const QImage page(thumbnail);
+  EXPECT_EQ(page.height(), 256);
+  // The photo, at the middle of the page's width a third of the way down.
+  const QColor middle = page.pixelColor(page.width() / 2, page.height() / 3);
+  EXPECT_NEAR(middle.red(), 90, 6);
+  EXPECT_NEAR(middle.blue(), 200, 6);
+}
+
 TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
   const QString path = dir.write(
       "temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
