@@ -44,12 +44,16 @@ TEST(PictureCache, KeepsTheMostRecentlyUsedWithinItsBound) {
 }
 
 TEST(PictureCache, PictureLargerThanTheBoundIsDecodedForTheCallerAlone) {
-  TKelBook book(1000);
+  TKelBook book(10000);
   TKelImage* a = addPicture(book, Qt::red);
+  TKelImage* b = addPicture(book, Qt::green);
+  const auto small = book.pictureCache().decoded(*b, 2);
   const auto pixels = book.pictureCache().decoded(*a, 8);
   EXPECT_EQ(pixels->size(), QSize(160, 120));
   EXPECT_NEAR(pixels->pixelColor(80, 60).red(), 254, 2);
-  EXPECT_EQ(book.pictureCache().bytes(), 0);
+  // The pictures held stay.
+  EXPECT_EQ(book.pictureCache().bytes(), 4800);
+  EXPECT_EQ(book.pictureCache().decoded(*b, 2), small);
 }
 
 TEST(PictureCache, ThreadsAskingAtOnceShareOneDecoding) {

@@ -32,11 +32,16 @@ std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, in
     throw;
   }
   lock.lock();
-  Entry& entry = entries_.at(key);
-  entry.image = image;
-  entry.use = uses_.insert(uses_.begin(), key);
-  bytes_ += image->sizeInBytes();
-  trim();
+  const auto entry = entries_.find(key);
+  if (image->sizeInBytes() > maxBytes_) {
+    // Held, it would push every other picture out, then go itself.
+    entries_.erase(entry);
+  } else {
+    entry->second.image = image;
+    entry->second.use = uses_.insert(uses_.begin(), key);
+    bytes_ += image->sizeInBytes();
+    trim();
+  }
   decodedOne_.notify_all();
   return image;
 }
