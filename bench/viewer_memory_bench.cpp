@@ -1,6 +1,6 @@
 // The viewer's memory with a document open: the window built on the offscreen platform opens
-// FILE as the Open command does and shows its start page; once the pictures of the pages
-// beside it have had time to be decoded, prints the peak resident memory in kB. bench/compare
+// FILE as the program does when started with it and shows its start page; once the pictures of the
+// pages beside it have had time to be decoded, prints the peak resident memory in kB. bench/compare
 // holds it to 400 MB with the album open on page 1.
 #include <sys/resource.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "kel_application.h"
+#include "kel_book.h"
 #include "kel_doc_main.h"
 
 int main(int argc, char** argv) {
@@ -20,15 +21,15 @@ int main(int argc, char** argv) {
     std::fputs("Usage: viewer_memory_bench FILE\n", stderr);
     return 64;
   }
+  // As the program starts with a document named: the screen's resolution, the load, the start
+  // page drawn.
   auto window = std::make_unique<keldoc::TFKelDocMain>();
   window->show();
   QApplication::processEvents();
-  window->LoadFromFile(QString::fromLocal8Bit(argv[1]));
-  if (!window->state().CurrentBook) {
+  if (!window->FormCreate({QString::fromLocal8Bit(argv[1])}) || !window->state().CurrentBook) {
     std::fputs("viewer_memory_bench: the document did not open\n", stderr);
     return 1;
   }
-  window->drawMonitor(window->state().nowpage - 1);
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < 3000) {
@@ -38,5 +39,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%ld\n", usage.ru_maxrss);
+  std::fprintf(stderr, "decoded pictures held for drawing: %lld bytes\n",
+               static_cast<long long>(window->state().CurrentBook->pictureCache().bytes()));
   return 0;
 }
