@@ -8,19 +8,21 @@
 
 namespace keldoc {
 
-DecodedPicture decodeEmbeddedJpeg(const QByteArray& jpeg, qint64 maxPixels) {
-  if (jpeg.isEmpty()) return {{}, QStringLiteral("holds no JPEG data")};
+CheckedPicture checkEmbeddedJpeg(QByteArray jpeg) {
+  if (jpeg.isEmpty()) return {{}, {}, {}, QStringLiteral("holds no JPEG data")};
   try {
-    return {decodeJpeg(jpeg, maxPixels), {}};
+    QImage preview = decodeJpeg(jpeg, 1);
+    const QSize size = jpegPixelSize(jpeg);
+    return {std::move(jpeg), size, std::move(preview), {}};
   } catch (const Error& e) {
-    return {{}, QStringLiteral("cannot be decoded: %1").arg(e.message())};
+    return {{}, {}, {}, QStringLiteral("cannot be decoded: %1").arg(e.message())};
   } catch (const std::bad_alloc&) {
-    return {{}, QStringLiteral("cannot be decoded: there is not enough memory")};
+    return {{}, {}, {}, QStringLiteral("cannot be decoded: there is not enough memory")};
   }
 }
 
-DecodedPicture decodeEmbeddedPicture(QByteArrayView base64, qint64 maxPixels) {
-  return decodeEmbeddedJpeg(decodeBase64Lenient(base64), maxPixels);
+CheckedPicture checkEmbeddedPicture(QByteArrayView base64) {
+  return checkEmbeddedJpeg(decodeBase64Lenient(base64));
 }
 
 }  // namespace keldoc

@@ -3,21 +3,26 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace keldoc {
 
-// A picture a document embeds as a JPEG file, decoded: its pixels, or what is
-// wrong with it in words that follow the picture's name ("holds no JPEG data").
-struct DecodedPicture {
-  QImage pixels;
-  QString failure;  // empty on success
+// A picture a document embeds as a JPEG file, checked by decoding all of its data at 1/8 of
+// its size: the compressed bytes, the pixel size its header declares and that small decoding
+// as a preview; or what is wrong with it in words that follow the picture's name ("holds no
+// JPEG data"). No full-size pixels are ever held.
+struct CheckedPicture {
+  QByteArray jpeg;
+  QSize size;
+  QImage preview;
+  QString failure;  // empty on success, when the other fields are set
 };
 
-// Decodes the JPEG bytes of an embedded picture that may hold at most
-// maxPixels pixels. Never throws, so that it can run on any thread.
-DecodedPicture decodeEmbeddedJpeg(const QByteArray& jpeg, qint64 maxPixels);
+// Checks the JPEG bytes of an embedded picture. Never throws, so that it can run on any
+// thread.
+CheckedPicture checkEmbeddedJpeg(QByteArray jpeg);
 // The same from the picture's base64 text (ASCII or UTF-8), decoded leniently.
-DecodedPicture decodeEmbeddedPicture(QByteArrayView base64, qint64 maxPixels);
+CheckedPicture checkEmbeddedPicture(QByteArrayView base64);
 
 }  // namespace keldoc

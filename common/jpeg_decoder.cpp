@@ -1,5 +1,7 @@
 #include "jpeg_decoder.h"
 
+#include <algorithm>
+
 #include "error.h"
 #include "jpeg_error.h"
 #include "picture_buffer.h"
@@ -18,15 +20,16 @@ void onMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jumpWithJpegMessage(cinfo);
 }
 
-void convertCmykRow(const JSAMPLE* cmyk, uchar* rgb, JDIMENSION width, bool inverted) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+void convertCmykRow(const JSAMPLE* cmyk, QRgb* rgb, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
     int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
     if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    rgb[0] = static_cast<uchar>(c * k / 255);
-    rgb[1] = static_cast<uchar>(m * k / 255);
-    rgb[2] = static_cast<uchar>(y * k / 255);
+    rgb[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
 }
+
+// libjpeg's layout of QImage::Format_RGB32: 0xffRRGGBB in native byte order.
+constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // Everything that survives a longjmp lives in this struct, outside the
 // function that calls setjmp.
@@ -53,7 +56,23 @@ void startReading(Decoding& d, const QByteArray& bytes) {
   jpeg_read_header(&d.cinfo, TRUE);
 }
 
-bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
+// The coefficient buffers libjpeg keeps for a picture read in several scans: for each
+// component, its blocks rounded up to whole sampling units, 64 coefficients a block.
+qint64 multiScanBytes(jpeg_decompress_struct& cinfo) {
+  if (!jpeg_has_multiple_scans(&cinfo)) return 0;
+  qint64 bytes = 0;
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    const jpeg_component_info& c = cinfo.comp_info[i];
+    const qint64 columns = (qint64(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor;
+    const qint64 rows = (qint64(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor;
+    bytes += columns * c.h_samp_factor * rows * c.v_samp_factor * qint64(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
+constexpr qint64 kMegabyte = qint64(1) << 20;
+
+bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
   if (setjmp(d.err.jump)) {
     d.failure = QString::fromLocal8Bit(d.err.message);
     return false;
@@ -61,23 +80,38 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
   startReading(d, bytes);
 
   const qint64 pixels = qint64(d.cinfo.image_width) * d.cinfo.image_height;
-  if (pixels > maxPixels) {
+  if (pixels > kMaxJpegPixels) {
     d.failure = QStringLiteral("the picture is %1 x %2 pixels, more than the %3 pixels allowed")
                     .arg(d.cinfo.image_width)
                     .arg(d.cinfo.image_height)
-                    .arg(maxPixels);
+                    .arg(kMaxJpegPixels);
     return false;
   }
+  const qint64 working = multiScanBytes(d.cinfo);
+  if (working > kMaxJpegWorkingBytes) {
+    d.failure = QStringLiteral(
+                    "the picture is %1 x %2 pixels in %3 components stored in several scans: "
+                    "decoding it needs %4 MB of working memory, more than the %5 MB allowed")
+                    .arg(d.cinfo.image_width)
+                    .arg(d.cinfo.image_height)
+                    .arg(d.cinfo.num_components)
+                    .arg((working + kMegabyte - 1) / kMegabyte)
+                    .arg(kMaxJpegWorkingBytes / kMegabyte);
+    return false;
+  }
+  d.cinfo.scale_num = static_cast<unsigned>(std::clamp(eighths, 1, kJpegFullScale));
+  d.cinfo.scale_denom = kJpegFullScale;
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
   const bool grey = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
-  d.cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+  d.cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : kRgb32Space;
   jpeg_start_decompress(&d.cinfo);
 
   const int width = static_cast<int>(d.cinfo.output_width);
   const int height = static_cast<int>(d.cinfo.output_height);
-  d.image = allocatePicture(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+  d.image = allocatePicture(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (d.image.isNull()) {
-    d.failure = QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
+    d.failure =
+        QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
     return false;
   }
   if (cmyk) d.cmykRow.resize(qsizetype(width) * 4);
@@ -86,7 +120,9 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, qint64 maxPixels) {
     const int y = static_cast<int>(d.cinfo.output_scanline);
     JSAMPROW row = cmyk ? reinterpret_cast<JSAMPROW>(d.cmykRow.data()) : d.image.scanLine(y);
     jpeg_read_scanlines(&d.cinfo, &row, 1);
-    if (cmyk) convertCmykRow(row, d.image.scanLine(y), d.cinfo.output_width, inverted);
+    if (cmyk)
+      convertCmykRow(row, reinterpret_cast<QRgb*>(d.image.scanLine(y)), d.cinfo.output_width,
+                     inverted);
   }
   jpeg_finish_decompress(&d.cinfo);
   return true;
@@ -100,10 +136,10 @@ bool readHeaderInto(Decoding& d, const QByteArray& bytes) {
 
 }  // namespace
 
-QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels) {
+QImage decodeJpeg(const QByteArray& bytes, int eighths) {
   if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
   Decoding d;
-  const bool ok = decodeInto(d, bytes, maxPixels);
+  const bool ok = decodeInto(d, bytes, eighths);
   jpeg_destroy_decompress(&d.cinfo);
   if (!ok) throw Error(d.failure);
   return std::move(d.image);

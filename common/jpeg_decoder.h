@@ -4,18 +4,29 @@
 #include <QImage>
 #include <QSize>
 
+#include "jpeg_scale.h"
+
 namespace keldoc {
 
 // Pictures larger than this many pixels are refused before any pixel buffer
 // is allocated: a hostile header can declare up to 65535 x 65535.
 inline constexpr qint64 kMaxJpegPixels = qint64(1) << 28;
 
-// Decodes a complete JPEG file at full size into an RGB888 image (Grayscale8
-// for grey-scale pictures). Throws keldoc::Error with libjpeg's own wording
-// for data that is not a JPEG, a truncated or corrupt stream, a picture of
-// more than maxPixels pixels or a failed allocation. Warnings about data that
-// still decodes are not errors.
-QImage decodeJpeg(const QByteArray& bytes, qint64 maxPixels = kMaxJpegPixels);
+// libjpeg's working memory for one picture. A progressive or multi-scan
+// picture keeps every DCT coefficient of the whole picture while it decodes,
+// 2 bytes a pixel and component at any output scale: one needing more than
+// this is refused from its header.
+inline constexpr qint64 kMaxJpegWorkingBytes = qint64(512) << 20;
+
+// Decodes a complete JPEG file at eighths/8 of its size into an RGB32 image,
+// the layout painters draw fastest (Grayscale8 for grey-scale pictures);
+// every scale reads all the data, so
+// the 1/8 scale checks a whole picture at little cost. Throws keldoc::Error
+// with libjpeg's own wording for data that is not a JPEG, a truncated or
+// corrupt stream, a picture of more than kMaxJpegPixels pixels, one whose
+// working memory would pass kMaxJpegWorkingBytes, or a failed allocation.
+// Warnings about data that still decodes are not errors.
+QImage decodeJpeg(const QByteArray& bytes, int eighths = kJpegFullScale);
 
 // The pixel size a JPEG file declares in its header, read without decoding
 // any pixel; an empty size when the header cannot be read.

@@ -140,9 +140,9 @@ void describeDocument(const QString& path, const CommandLine& commandLine, QIODe
   json.beginArray();
   for (const auto& image : book.images()) {
     json.beginObject();
-    json.member("height", image->bitmap().height());
+    json.member("height", image->pixelSize().height());
     json.member("name", image->name());
-    json.member("width", image->bitmap().width());
+    json.member("width", image->pixelSize().width());
     json.endObject();
   }
   json.endArray();

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "kel_book.h"
+#include "test_support.h"
 #include "window_fixture.h"
 
 namespace keldoc {
@@ -54,6 +56,31 @@ TEST_F(PageRendererTest, NothingOfAnEarlierBookOrWithdrawnRequestArrives) {
   ASSERT_EQ(rendered.size(), 1);
   EXPECT_EQ(rendered[0][0].toInt(), 1);
   EXPECT_EQ(rendered[0][1].value<QImage>().size(), QSize(178, 251));
+}
+
+// Three pages, each drawing its own 800 x 600 picture 100 mm wide: 339 pixels at 86 dpi, which
+// the picture decoded at 4/8 covers, 480,000 bytes.
+TEST_F(PageRendererTest, WarmingDecodesThePicturesOfAPageAtTheSizeItIsDrawn) {
+  QByteArray xml = "<keldoc>";
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray name = QByteArray::number(i);
+    xml += "<jpeg name=\"" + name + "\">" + test::pictureBase64(800, 600).toLatin1() +
+           "</jpeg><page><drawjpeg name=\"" + name + "\" x=\"10\" y=\"10\" width=\"100\"/></page>";
+  }
+  ViewerState state;
+  LoadDocument(writeFile("pictures.keldoc", xml + "</keldoc>"), state, regional);
+  const TKelBook& book = *state.CurrentBook;
+  PageRenderer renderer(regional, colors);
+  renderer.reset(&book, {86, 86, 100, 96, 1});
+  renderer.warmPictures({1, 7, -1});  // pages outside the book are passed over
+  ASSERT_TRUE(QTest::qWaitFor([&] { return book.pictureCache().bytes() == 480000; }, 5000));
+
+  // Drawing the page finds its picture ready at that scale: nothing more is decoded.
+  QSignalSpy rendered(&renderer, &PageRenderer::rendered);
+  renderer.request(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rendered.size() == 1; }, 5000));
+  EXPECT_EQ(book.pictureCache().bytes(), 480000);
+  EXPECT_EQ(rendered[0][1].value<QImage>().pixelColor(150, 100), QColor(0, 160, 0));
 }
 
 }  // namespace

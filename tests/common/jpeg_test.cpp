@@ -29,12 +29,22 @@ QByteArray withDeclaredSize(QByteArray jpeg, int width, int height) {
   return jpeg;
 }
 
+// The same frame read as progressive: in several scans.
+QByteArray progressive(QByteArray jpeg) {
+  const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  if (sof < 0)
+    ADD_FAILURE() << "no baseline SOF marker";
+  else
+    jpeg[sof + 1] = char(0xC2);
+  return jpeg;
+}
+
 TEST(Jpeg, RoundTripKeepsSizeAndColours) {
   const QByteArray bytes = encodeJpeg(twoColourPicture(64, 48), 95);
   ASSERT_TRUE(bytes.startsWith("\xFF\xD8\xFF\xE0")) << "baseline JFIF";
   const QImage decoded = decodeJpeg(bytes);
   EXPECT_EQ(decoded.size(), QSize(64, 48));
-  EXPECT_EQ(decoded.format(), QImage::Format_RGB888);
+  EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
   const QColor left = decoded.pixelColor(8, 24), right = decoded.pixelColor(56, 24);
   EXPECT_NEAR(left.red(), 200, 6);
   EXPECT_NEAR(left.blue(), 40, 6);
@@ -64,6 +74,40 @@ TEST(Jpeg, QualityZeroIsQualityOne) {
   EXPECT_EQ(encodeJpeg(picture, 0), encodeJpeg(picture, 1));
 }
 
+// The scale that covers a drawn size, from the sides libjpeg gives each scale.
+TEST(Jpeg, ScaleCoveringADrawnSize) {
+  struct Case {
+    QSize full, drawn;
+    int eighths;
+  };
+  const Case cases[] = {
+      {{4000, 3000}, {886, 665}, 2},      // 150 mm wide at 150 dpi: 1000 x 750
+      {{4000, 3000}, {500, 375}, 1},      // exactly the eighth
+      {{4000, 3000}, {501, 375}, 2},      // one pixel more
+      {{4000, 3000}, {-886, 665}, 2},     // mirrored
+      {{4000, 3000}, {100, 2000}, 6},     // stretched: the taller side decides
+      {{4000, 3000}, {4000, 3000}, 8},    // its own size
+      {{4000, 3000}, {9000, 6750}, 8},    // drawn larger than it is
+      {{4000, 3000}, {0, 0}, 1},          // nothing drawn
+      {{16384, 16384}, {7087, 7087}, 4},  // 150 mm at 1200 dpi
+      {{301, 201}, {38, 26}, 1},          // sides rounded up: 38 x 26
+      {{301, 201}, {39, 26}, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(JpegScaleCovering(c.full, c.drawn), c.eighths)
+        << c.full.width() << " " << c.drawn.width();
+}
+
+TEST(Jpeg, DecodesAtEveryScaleToTheSizeItsArithmeticGives) {
+  const QByteArray bytes = encodeJpeg(twoColourPicture(301, 201), 90);
+  for (int eighths = 1; eighths <= kJpegFullScale; ++eighths) {
+    const QImage decoded = decodeJpeg(bytes, eighths);
+    EXPECT_EQ(decoded.size(), JpegScaledSize(QSize(301, 201), eighths)) << eighths;
+    EXPECT_NEAR(decoded.pixelColor(2, 2).red(), 200, 8) << eighths;
+    EXPECT_NEAR(decoded.pixelColor(decoded.width() - 3, 2).blue(), 220, 8) << eighths;
+  }
+}
+
 TEST(Jpeg, RefusesBrokenData) {
   const QByteArray good = encodeJpeg(twoColourPicture(64, 64), 90);
   struct Case {
@@ -76,6 +120,10 @@ TEST(Jpeg, RefusesBrokenData) {
       {"not a JPEG", QByteArray("hello, world"), "JPEG"},
       {"truncated", good.left(good.size() / 2), "Premature end"},
       {"oversized", withDeclaredSize(good, 65000, 65000), "65000 x 65000"},
+      // Three components, chroma at a quarter: 1.5 x 2 bytes a pixel for the whole picture.
+      {"progressive beyond the working memory", progressive(withDeclaredSize(good, 16384, 16384)),
+       "16384 x 16384 pixels in 3 components stored in several scans: decoding it needs 768 MB "
+       "of working memory, more than the 512 MB allowed"},
   };
   for (const Case& c : cases) {
     try {

@@ -34,7 +34,7 @@ void expectViewerShowsThePicture(const QString& file, double position) {
   ASSERT_EQ(book.count(), 1);
   ASSERT_EQ(book.images().size(), 1u);
   EXPECT_EQ(book.images()[0]->name(), QStringLiteral("holiday"));
-  EXPECT_EQ(book.images()[0]->bitmap().size(), QSize(300, 200));
+  EXPECT_EQ(book.images()[0]->pixelSize(), QSize(300, 200));
   ASSERT_EQ(book.page(0)->Items().size(), 1u);
   const auto* draw = dynamic_cast<const TKelDraw*>(book.page(0)->Items()[0].get());
   ASSERT_NE(draw, nullptr);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "base64.h"
+#include "gui_app.h"
 #include "jpeg_encoder.h"
 #include "kel_book.h"
 #include "kel_references.h"
 #include "kel_shapes.h"
 #include "object_drawing.h"
+#include "page_raster.h"
 #include "recording_surface.h"
 #include "test_drawing.h"
 
@@ -161,6 +163,42 @@ TEST_F(Pictures, FanOutStopsAtTheFrameObjectLimitOfOnePageAndSaysSo) {
   EXPECT_EQ(calls.filter("moveto").last(), "moveto 0,0");
   EXPECT_EQ(notices,
             QStringList{"page 1 was drawn in part: its frames draw more than 100000 objects"});
+}
+
+// Pages drawn in turn, each drawing its own picture, through a cache that holds two of them:
+// the cache stays within its bound and every page shows its own picture.
+TEST(PictureCacheDrawing, PagesDrawnInTurnShowTheirPicturesWithinTheBound) {
+  ensureGuiApp();
+  const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+  // 400 x 300 pictures drawn 40 mm wide at 254 dpi, 400 device pixels: decoded at full size,
+  // 480,000 bytes each.
+  TKelBook book(2 * 480000);
+  for (int i = 0; i < 5; ++i) {
+    QImage pixels(400, 300, QImage::Format_RGB888);
+    pixels.fill(colours[i]);
+    TKelImage* picture = book.addImage();
+    picture->setName(QString::number(i));
+    picture->setImage(encodeBase64(encodeJpeg(pixels, 90)).toLatin1());
+    TKelPage* page = book.addPage();
+    auto draw = std::make_unique<TKelDraw>(page);
+    draw->setName(QString::number(i));
+    draw->setX(5);
+    draw->setY(5);
+    draw->setWidth(40);
+    page->add(std::move(draw));
+  }
+  TestContext test(book);
+  for (const int index : {0, 1, 2, 3, 4, 0, 3}) {
+    const QImage sheet = renderPage(test.context, index, 254, 254, 100, 96);
+    const QColor centre = sheet.pixelColor(250, 200);
+    EXPECT_NEAR(centre.red(), colours[index].red(), 3) << index;
+    EXPECT_NEAR(centre.green(), colours[index].green(), 3) << index;
+    EXPECT_NEAR(centre.blue(), colours[index].blue(), 3) << index;
+    EXPECT_EQ(sheet.pixelColor(40, 40), QColor(Qt::white)) << index;
+    EXPECT_LE(book.pictureCache().bytes(), 2 * 480000) << index;
+    EXPECT_GT(book.pictureCache().bytes(), 0) << index;
+  }
+  EXPECT_TRUE(test.context.takeNotices().isEmpty());
 }
 
 }  // namespace

@@ -149,10 +149,23 @@ const Hostile kHostile[] = {
        return test::documentWithPicture(test::jpegDeclaring(65000, 65000));
      },
      Outcome::Error, "65000 x 65000 pixels"},
-    {"pictures-beyond-the-document-allowance",
-     [](const DocumentDir&) { return test::documentBeyondItsPicturePixels(); }, Outcome::Error,
-     ":1: <jpeg> picture \"b\" cannot be decoded: the picture is 16383 x 16383 pixels, more "
-     "than the 264435456 pixels allowed"},
+    // libjpeg reads the missing data as grey and warns; a picture that decodes is no error.
+    {"picture-short-of-its-data",
+     [](const DocumentDir&) { return test::documentWithAPictureShortOfItsData(); }, Outcome::Drawn,
+     "",
+     [](const Loaded& loaded, const QString&) {
+       const auto& images = loaded.state.CurrentBook->images();
+       ASSERT_EQ(images.size(), 2u);
+       EXPECT_EQ(images[1]->pixelSize(), QSize(16383, 16383));
+     }},
+    {"progressive-picture-beyond-the-working-memory",
+     [](const DocumentDir&) {
+       return test::documentWithPicture(test::jpegDeclaring(16384, 16384, true));
+     },
+     Outcome::Error,
+     ":1: <jpeg> picture \"p\" cannot be decoded: the picture is 16384 x 16384 pixels in 3 "
+     "components stored in several scans: decoding it needs 768 MB of working memory, more "
+     "than the 512 MB allowed"},
     {"truncated-picture",
      [](const DocumentDir&) {
        QImage pixels(64, 64, QImage::Format_RGB888);

@@ -48,8 +48,11 @@ long peakGrowthKiB(const std::function<void()>& action) {
 
 TEST(PeakMemory, PicturesDeclaringHugeSizesAreRefusedBeforeAllocating) {
   test::DocumentDir dir;
-  const QByteArray documents[] = {test::documentWithPicture(test::jpegDeclaring(65000, 65000)),
-                                  test::documentBeyondItsPicturePixels()};
+  const QByteArray documents[] = {
+      test::documentWithPicture(test::jpegDeclaring(65000, 65000)),
+      test::documentWithAPictureShortOfItsData(),
+      test::documentWithPicture(test::jpegDeclaring(16384, 16384, true)),
+  };
   for (const QByteArray& document : documents) {
     const QString path = dir.write(QStringLiteral("huge.keldoc"), document);
     const long growth = peakGrowthKiB([&] {

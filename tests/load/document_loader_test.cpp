@@ -173,7 +173,7 @@ TEST_F(LoadDocumentTest, TopLevelWalk) {
   EXPECT_EQ(image.y(), 2);
   EXPECT_EQ(image.width(), 3);
   EXPECT_EQ(image.height(), 4.5);
-  EXPECT_EQ(image.bitmap().size(), QSize(40, 30));
+  EXPECT_EQ(image.pixelSize(), QSize(40, 30));
 }
 
 TEST_F(LoadDocumentTest, PicturesLoadTheSameBeforeOrAfterTheirPageAndWhenSliced) {
@@ -194,8 +194,10 @@ TEST_F(LoadDocumentTest, PicturesLoadTheSameBeforeOrAfterTheirPageAndWhenSliced)
     ASSERT_EQ(book.count(), 1);
     ASSERT_EQ(book.images().size(), 1u);
     EXPECT_EQ(dynamic_cast<TKelDraw&>(*book.page(0)->Items()[0]).name(), book.image(0)->name());
-    if (first.isNull()) first = book.image(0)->bitmap();
-    EXPECT_EQ(book.image(0)->bitmap(), first);
+    EXPECT_EQ(book.image(0)->pixelSize(), QSize(64, 48));
+    const QImage pixels = book.image(0)->decoded(kJpegFullScale);
+    if (first.isNull()) first = pixels;
+    EXPECT_EQ(pixels, first);
   }
   EXPECT_EQ(first.size(), QSize(64, 48));
 }
@@ -396,7 +398,8 @@ TEST_F(LoadDocumentTest, ErrorsKeepThePartialBookAndSkipTheFinalSteps) {
     }
     EXPECT_EQ(book.images().size(), size_t(c.pictures));
     if (c.pictures > 0) {
-      EXPECT_TRUE(book.image(0)->bitmap().isNull());
+      EXPECT_TRUE(book.image(0)->pixelSize().isEmpty());
+      EXPECT_TRUE(book.image(0)->preview().isNull());
     }
     EXPECT_TRUE(QFile::exists(path));
   }
@@ -434,8 +437,7 @@ TEST_F(LoadDocumentTest, PicturesFailInDocumentOrder) {
     const auto& images = state.CurrentBook->images();
     ASSERT_GE(images.size(), size_t(c.decoded));
     for (size_t i = 0; i < images.size(); ++i)
-      EXPECT_EQ(images[i]->bitmap().size(), i < size_t(c.decoded) ? QSize(48, 32) : QSize(0, 0))
-          << i;
+      EXPECT_EQ(images[i]->pixelSize(), i < size_t(c.decoded) ? QSize(48, 32) : QSize()) << i;
   }
 }
 

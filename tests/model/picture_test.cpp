@@ -18,7 +18,8 @@ QString pictureText(int width, int height) {
 // after two tabs.
 QString sliced(const QString& text) {
   QString out;
-  for (qsizetype i = 0; i < text.size(); i += 128) out += QStringLiteral("\r\n\t\t") + text.mid(i, 128);
+  for (qsizetype i = 0; i < text.size(); i += 128)
+    out += QStringLiteral("\r\n\t\t") + text.mid(i, 128);
   return out + QStringLiteral("\r\n\t");
 }
 
@@ -38,9 +39,14 @@ TEST(Picture, DecodesSlicedBase64AtFullSize) {
   const QString text = pictureText(300, 200);
   oneLine->setImage(text.toLatin1());
   slicedLines->setImage(sliced(text).toLatin1());
-  EXPECT_EQ(oneLine->bitmap().size(), QSize(300, 200));
-  EXPECT_EQ(oneLine->bitmap(), slicedLines->bitmap());
-  EXPECT_NEAR(oneLine->bitmap().pixelColor(150, 100).green(), 160, 4);
+  EXPECT_EQ(oneLine->pixelSize(), QSize(300, 200));
+  const QImage full = oneLine->decoded(kJpegFullScale);
+  EXPECT_EQ(full.size(), QSize(300, 200));
+  EXPECT_EQ(full, slicedLines->decoded(kJpegFullScale));
+  EXPECT_NEAR(full.pixelColor(150, 100).green(), 160, 4);
+  // The preview is the picture at 1/8 of its size, sides rounded up.
+  EXPECT_EQ(oneLine->preview().size(), QSize(38, 25));
+  EXPECT_EQ(oneLine->decoded(1), oneLine->preview());
   EXPECT_EQ(oneLine->width(), -1);
   EXPECT_EQ(oneLine->height(), -1);
 }
@@ -61,8 +67,10 @@ TEST(Picture, RefusalsNameThePicture) {
     TKelBook book;
     TKelImage* image = book.addImage();
     image->setName(QStringLiteral("logo"));
-    EXPECT_TRUE(errorOf(*image, c.text).startsWith(QLatin1String(c.message))) << errorOf(*image, c.text).toStdString();
-    EXPECT_TRUE(image->bitmap().isNull());
+    EXPECT_TRUE(errorOf(*image, c.text).startsWith(QLatin1String(c.message)))
+        << errorOf(*image, c.text).toStdString();
+    EXPECT_TRUE(image->pixelSize().isEmpty());
+    EXPECT_TRUE(image->preview().isNull());
   }
 }
 

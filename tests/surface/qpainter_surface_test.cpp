@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "gui_app.h"
+#include "image_picture.h"
 #include "qt_text_measurer.h"
 #include "surface_color.h"
 #include "text_layout.h"
@@ -234,9 +235,10 @@ TEST_F(SurfaceTest, StretchedPictureFillsItsRectangleSmoothly) {
   picture.setPixel(1, 0, qRgb(0, 255, 0));
   picture.setPixel(0, 1, qRgb(0, 0, 255));
   picture.setPixel(1, 1, kBlack);
+  const test::ImagePicture pixels(picture);
   const QImage image = paint([&](QPainterSurface& s) {
-    s.stretchDraw(QRect(100, 10, 40, 40), picture);
-    s.stretchDraw(QRect(50, 50, -40, 40), picture);  // mirrored
+    s.stretchDraw(QRect(100, 10, 40, 40), pixels);
+    s.stretchDraw(QRect(50, 50, -40, 40), pixels);  // mirrored
   });
   EXPECT_EQ(inkBounds(image, QRect(60, 0, 140, 120)), QRect(100, 10, 40, 40));
   EXPECT_EQ(image.pixel(100, 10), kRed);

@@ -47,6 +47,36 @@ TEST_F(KeldocTool, InfoDescribesTheDocumentAsJson) {
   EXPECT_EQ(info["pages"].toArray()[1].toArray()[0].toObject()["text"].toString(), "Second page");
 }
 
+// 24 photos of 12 megapixels, 288 million pixels together: an album opens in info and in the
+// thumbnailer however many pixels its pictures hold together.
+TEST_F(KeldocTool, AlbumOfTwelveMegapixelPhotosOpens) {
+  const QByteArray photo = pictureBase64(4000, 3000, QColor(90, 140, 200)).toLatin1();
+  QByteArray xml = "<keldoc>";
+  for (int i = 0; i < 24; ++i) {
+    const QByteArray name = "photo-" + QByteArray::number(i);
+    xml += "<page><drawjpeg name=\"" + name + "\" x=\"15\" y=\"20\" width=\"180\"/></page>";
+    xml += "<jpeg name=\"" + name + "\">" + photo + "</jpeg>";
+  }
+  const QString album = dir.write("album.keldoc", QString::fromLatin1(xml + "</keldoc>"));
+
+  const ToolRun info = tool({"info", album});
+  ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+  const QJsonArray pictures = QJsonDocument::fromJson(info.out).object()["pictures"].toArray();
+  ASSERT_EQ(pictures.size(), 24);
+  EXPECT_EQ(pictures[23].toObject()["width"].toInt(), 4000);
+  EXPECT_EQ(pictures[23].toObject()["height"].toInt(), 3000);
+
+  const QString thumbnail = dir.path("album.png");
+  const ToolRun drawn = tool({"thumbnail", album, thumbnail, "256"});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  const QImage page(thumbnail);
+  EXPECT_EQ(page.height(), 256);
+  // The photo, at the middle of the page's width a third of the way down.
+  const QColor middle = page.pixelColor(page.width() / 2, page.height() / 3);
+  EXPECT_NEAR(middle.red(), 90, 6);
+  EXPECT_NEAR(middle.blue(), 200, 6);
+}
+
 TEST_F(KeldocTool, InfoNeverDeletesTheDocument) {
   const QString path = dir.write(
       "temp.keldoc", QStringLiteral(R"(<keldoc cansave="1" delete="1"><page/></keldoc>)"));
@@ -250,6 +280,28 @@ TEST_F(KeldocTool, PdfHasEveryPageAtThePaperSize) {
   ASSERT_FALSE(page.isNull());
   EXPECT_LT(page.pixelColor(page.width() * 45 / 210, page.height() * 35 / 297).lightness(), 40);
   EXPECT_GT(page.pixelColor(page.width() * 10 / 210, page.height() * 10 / 297).lightness(), 240);
+}
+
+// At 1200 dpi a picture 20 mm wide is 945 x 709 pixels: the PDF holds that many, not the
+// picture's own 1600 x 1200; one drawn larger than it is holds the picture whole.
+TEST_F(KeldocTool, PdfHoldsEachPictureAtNoMoreThanItsDrawnSize) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  const QString path = dir.write("photo.keldoc", QStringLiteral(R"(<keldoc>
+  <jpeg name="p">%1</jpeg>
+  <page><drawjpeg name="p" x="10" y="10" width="20"/><drawjpeg name="p" x="10" y="50" width="150"/></page>
+</keldoc>)")
+                                                     .arg(pictureBase64(1600, 1200)));
+  const QString pdf = dir.path("photo.pdf");
+  ASSERT_EQ(tool({"pdf", path, "-o", pdf}).exitCode, 0);
+  QProcess list;
+  list.start(QStringLiteral("pdfimages"), {"-list", pdf});
+  ASSERT_TRUE(list.waitForFinished());
+  const QString images = QString::fromUtf8(list.readAllStandardOutput());
+  EXPECT_TRUE(images.contains(QRegularExpression("image\\s+945\\s+709\\s")))
+      << images.toStdString();
+  EXPECT_TRUE(images.contains(QRegularExpression("image\\s+1600\\s+1200\\s")))
+      << images.toStdString();
+  EXPECT_EQ(images.count(QRegularExpression("\\bimage\\b")), 2) << images.toStdString();
 }
 
 TEST_F(KeldocTool, ConvertWritesDocumentsTheLoaderReads) {

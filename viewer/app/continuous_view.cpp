@@ -31,6 +31,7 @@ ContinuousView::ContinuousView(const RegionalSettings& regional, const SystemCol
 void ContinuousView::showBook(const TKelBook* book, const PageScale& scale) {
   const int shown = pageInView_;
   renderer_.reset(book, scale);
+  warmedAround_ = {-1, -1};
   pages_.clear();
   pageCount_ = book ? book->count() : 0;
   sheet_ = book ? sheetSize(*book, scale.dx, scale.dy, scale.zoom) : QSize();
@@ -90,6 +91,11 @@ void ContinuousView::fetchVisiblePages() {
   // The one after the view last, so that the pages in view come first.
   for (int index = last; index >= first; --index)
     if (!pages_.contains(index)) renderer_.request(index);
+  // Then the pictures of the pages just beyond the view, once for each view.
+  if (warmedAround_ != std::pair(first, last)) {
+    warmedAround_ = {first, last};
+    renderer_.warmPictures({last + 1, first - 1});
+  }
 }
 
 void ContinuousView::followPageInView() {

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
+#include <utility>
 
 #include "page_renderer.h"
 #include "zoom_steps.h"
@@ -56,6 +57,8 @@ class ContinuousView : public QAbstractScrollArea {
   int pageCount_ = 0;
   QSize sheet_;
   QHash<int, QImage> pages_;
+  // The first and last page in view when the pictures beside them were last warmed.
+  std::pair<int, int> warmedAround_{-1, -1};
   int pageInView_ = -1;
   bool scrollingToPage_ = false;
 };

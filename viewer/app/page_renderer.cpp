@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "drawing_context.h"
+#include "kel_book.h"
 #include "page_raster.h"
 
 namespace keldoc {
@@ -16,6 +17,7 @@ PageRenderer::~PageRenderer() { reset(nullptr, {}); }
 
 void PageRenderer::reset(const TKelBook* book, const PageScale& scale) {
   forgetAllBut({});
+  warmPictures({});
   pool_.waitForDone();
   requested_.clear();
   job_ = Job{book, scale, job_.generation + 1};
@@ -39,6 +41,33 @@ void PageRenderer::forgetAllBut(const QSet<int>& keep) {
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
                               [&](int index) { return !keep.contains(index); }),
                queue_.end());
+}
+
+void PageRenderer::warmPictures(const std::vector<int>& indexes) {
+  size_t queued = 0;
+  {
+    QMutexLocker lock(&queueMutex_);
+    warmQueue_.clear();
+    if (!job_.book) return;
+    for (const int index : indexes)
+      if (index >= 0 && index < job_.book->count()) warmQueue_.push_back(index);
+    queued = warmQueue_.size();
+  }
+  // Below the pages' priority: a page asked for is drawn first.
+  for (size_t i = 0; i < queued; ++i) pool_.start([this, job = job_] { warmNext(job); }, -1);
+}
+
+void PageRenderer::warmNext(const Job& job) {
+  int index = 0;
+  {
+    QMutexLocker lock(&queueMutex_);
+    if (warmQueue_.empty()) return;
+    index = warmQueue_.front();
+    warmQueue_.erase(warmQueue_.begin());
+  }
+  DrawingContext context(*job.book, regional_, systemColors_);
+  const PageScale& s = job.scale;
+  warmPagePictures(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch, s.devicePixelRatio);
 }
 
 void PageRenderer::renderNext(const Job& job) {

@@ -50,6 +50,10 @@ class PageRenderer : public QObject {
   void request(int index);
   // Withdraws every request except those in `keep`: none of the others arrives.
   void forgetAllBut(const QSet<int>& keep);
+  // Decodes the pictures of these pages into the book's cache at the size they will be drawn,
+  // after every page asked for, in this order; pages given earlier and not yet started are
+  // dropped. Nothing arrives.
+  void warmPictures(const std::vector<int>& indexes);
 
  signals:
   // A page drawn for the current book and scale, with what drawing limits cut short.
@@ -62,6 +66,7 @@ class PageRenderer : public QObject {
     int generation = 0;
   };
   void renderNext(const Job& job);
+  void warmNext(const Job& job);
   void deliver(int generation, int index, const QImage& image, const QStringList& notices);
 
   const RegionalSettings& regional_;
@@ -72,6 +77,7 @@ class PageRenderer : public QObject {
   // Indexes not yet started, shared with the workers.
   QMutex queueMutex_;
   std::vector<int> queue_;
+  std::vector<int> warmQueue_;  // pages whose pictures to decode, the next first
   QThreadPool pool_;
 };
 

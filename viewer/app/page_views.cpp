@@ -17,6 +17,7 @@ PageViews::PageViews(const RegionalSettings& regional, const SystemColors& syste
     : QStackedWidget(parent),
       sheet_(new PageDisplay),
       column_(new ContinuousView(regional, systemColors)),
+      neighbours_(regional, systemColors),
       regional_(regional),
       systemColors_(systemColors) {
   setObjectName(QStringLiteral("PageViews"));
@@ -33,6 +34,7 @@ void PageViews::setScreen(int dx, int dy, int fontPixelsPerInch) {
 
 void PageViews::setBook(const TKelBook* book) {
   book_ = book;
+  neighbours_.reset(book, scale());
   shownZoom_ = 0;
   column_->showBook(continuous() ? book : nullptr, scale());
 }
@@ -55,6 +57,12 @@ void PageViews::showPage(int index) {
                                sheet_->devicePixelRatioF()));
   const QStringList cutShort = context.takeNotices();
   if (!cutShort.isEmpty()) emit notices(cutShort);
+  // The pages a reader turns to next find their pictures decoded.
+  PageScale sheetScale = s;
+  sheetScale.devicePixelRatio = sheet_->devicePixelRatioF();
+  if (neighbours_.book() != book_ || !(neighbours_.scale() == sheetScale))
+    neighbours_.reset(book_, sheetScale);
+  neighbours_.warmPictures({index + 1, index - 1});
 }
 
 void PageViews::scrollOneStep(bool down) {

@@ -62,6 +62,8 @@ class PageViews : public QStackedWidget {
 
   PageDisplay* sheet_;
   ContinuousView* column_;
+  // Decodes the pictures of the pages beside the sheet's, for the single view.
+  PageRenderer neighbours_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
   const TKelBook* book_ = nullptr;

@@ -49,6 +49,10 @@ void DrawingContext::finishPage() {
         << QStringLiteral("page %1 was drawn in part: %2").arg(place_).arg(budget_.shortfall());
 }
 
+void DrawingContext::reportCut(const QString& why) {
+  notices_ << QStringLiteral("page %1 was drawn in part: %2").arg(place_).arg(why);
+}
+
 QStringList DrawingContext::takeNotices() { return std::exchange(notices_, {}); }
 
 }  // namespace keldoc

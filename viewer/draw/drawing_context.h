@@ -16,7 +16,8 @@ class TKelPage;
 struct RegionalSettings;
 
 // Everything drawing depends on besides the objects and the canvas, passed explicitly from
-// the page draw down to every object: the book, the regional settings that dates use, the
+// the page draw down to every object: the book (and through it the book's picture cache,
+// shared by every output), the regional settings that dates use, the
 // desktop's system colours, the work budget of one output, a cancel flag and progress. One
 // context serves one output on one thread; the book, settings and colours must outlive it.
 class DrawingContext {
@@ -55,6 +56,9 @@ class DrawingContext {
   // Records that the page was drawn in part, when a limit cut it; a page drawn again (a copy)
   // is drawn exactly as the first time and named once.
   void finishPage();
+
+  // Records that the page in progress lacks something for `why`, named as a cut page is.
+  void reportCut(const QString& why);
 
   // Frames being drawn, outermost first: a frame already on the chain is not drawn again.
   std::vector<const TKelPage*>& frameChain() { return frameChain_; }

@@ -12,6 +12,7 @@
 #include "drawing_context.h"
 #include "kel_book.h"
 #include "object_drawing.h"
+#include "picture_warming_surface.h"
 #include "qpainter_surface.h"
 
 namespace keldoc {
@@ -88,6 +89,13 @@ QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
             QRect(0, top, size.width(), rows));
   return QImage(bandStart, size.width(), rows, bytesPerLine, QImage::Format_RGB32, releaseSheet,
                 reserved.release());
+}
+
+void warmPagePictures(DrawingContext& context, int index, int dx, int dy, int zoom,
+                      int fontPixelsPerInch, qreal devicePixelRatio) {
+  PictureWarmingSurface surface(sheetSize(context.book(), dx, dy, zoom), fontPixelsPerInch,
+                                devicePixelRatio);
+  DrawBookPage(index, context, surface, dx, dy, zoom, 0, 0);
 }
 
 }  // namespace keldoc

@@ -24,4 +24,9 @@ QImage renderPage(DrawingContext& context, int index, int dx, int dy, int zoom,
 QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
                   int fontPixelsPerInch, int top, int rows);
 
+// Decodes the pictures page index draws into the book's picture cache, at the size
+// renderPage with the same arguments draws them, painting nothing.
+void warmPagePictures(DrawingContext& context, int index, int dx, int dy, int zoom,
+                      int fontPixelsPerInch, qreal devicePixelRatio = 1);
+
 }  // namespace keldoc

@@ -3,6 +3,8 @@
 #include "device_units.h"
 #include "drawing_context.h"
 #include "drawing_surface.h"
+#include "error.h"
+#include "jpeg_scale.h"
 #include "kel_book.h"
 #include "kel_image.h"
 #include "kel_references.h"
@@ -11,19 +13,38 @@
 namespace keldoc {
 namespace {
 
+// A picture of the book, decoded through the book's cache at the scale the device shows it.
+class BookPicture final : public SurfacePicture {
+ public:
+  BookPicture(const TKelImage& picture, PictureCache& cache) : picture_(picture), cache_(cache) {}
+  QSize pixelSize() const override { return picture_.pixelSize(); }
+  std::shared_ptr<const QImage> pixelsCovering(const QSize& deviceSize) const override {
+    return cache_.decoded(picture_, JpegScaleCovering(picture_.pixelSize(), deviceSize));
+  }
+
+ private:
+  const TKelImage& picture_;
+  PictureCache& cache_;
+};
+
 // A picture at a position and size in millimetres; a height of -1 keeps its aspect ratio.
 void drawPicture(const TKelImage& picture, double x, double y, double width, double height,
                  DrawingContext& context, DrawingSurface& canvas, int dx, int dy, int zoom, int mmt,
                  int mml) {
-  // A picture whose decoding failed has no pixels and no aspect ratio to keep.
-  const QImage& pixels = picture.bitmap();
-  if (pixels.isNull()) return;
+  // A picture whose checking failed has no pixels and no aspect ratio to keep.
+  const QSize size = picture.pixelSize();
+  if (size.isEmpty()) return;
   const int w = width == -1 ? 1 : PicturePixels(width, dx, zoom);
-  const int h = height == -1 ? RoundHalfEven(double(pixels.height()) * w / pixels.width())
+  const int h = height == -1 ? RoundHalfEven(double(size.height()) * w / size.width())
                              : PicturePixels(height, dy, zoom);
   const QRect area(PicturePixels(x, dx, zoom) - mml, PicturePixels(y, dy, zoom) - mmt, w, h);
   if (!context.mayPaint(QRectF(area))) return;
-  canvas.stretchDraw(area, pixels);
+  try {
+    canvas.stretchDraw(area, BookPicture(picture, context.book().pictureCache()));
+  } catch (const Error& e) {
+    // Only memory fails here, the data having been checked: the page goes on without it.
+    context.reportCut(e.message());
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "attribute_value.h"
 #include "document_file.h"
 #include "error.h"
-#include "jpeg_decoder.h"
 #include "kel_object_factory.h"
 #include "picture_prefetch.h"
 #include "xml_reader.h"
@@ -64,15 +63,9 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
   }
 }
 
-// The pictures of one document hold at most as many pixels together as the largest single
-// picture may: a document of a few large pictures must not take all the memory there is.
-constexpr qint64 kMaxDocumentPixels = kMaxJpegPixels;
-
-// Reads a jpeg element into image, which may hold at most pixelsLeft pixels; takes its pixels
-// from pixelsLeft. The pixels come from prefetched when it has them.
+// Reads a jpeg element into image; the picture comes checked from prefetched when it has it.
 void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
-                 const RegionalSettings& regional, std::optional<DecodedPicture>&& prefetched,
-                 qint64& pixelsLeft) {
+                 const RegionalSettings& regional, std::optional<CheckedPicture>&& prefetched) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string_view name = attribute.name;
@@ -89,14 +82,13 @@ void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
     }
   }
   // Outside the try: an element holding more than text is named by its own error.
-  DecodedPicture picture =
-      prefetched ? std::move(*prefetched) : decodeEmbeddedPicture(node.textUtf8(), pixelsLeft);
+  CheckedPicture picture =
+      prefetched ? std::move(*prefetched) : checkEmbeddedPicture(node.textUtf8());
   try {
-    image.setDecoded(std::move(picture));
+    image.setChecked(std::move(picture));
   } catch (const Error& e) {
     throw Error(node.location() + QLatin1Char(' ') + e.message());
   }
-  pixelsLeft -= qint64(image.bitmap().width()) * image.bitmap().height();
 }
 
 void readObjects(const XmlNode& node, TKelPage& pg, TKelBook& book,
@@ -138,7 +130,7 @@ class BookBuilder final : public XmlSink {
     state_.cansave = 0;
     state_.erase = 0;
     state_.title = QString();
-    state_.CurrentBook = std::make_unique<TKelBook>();
+    state_.CurrentBook = std::make_unique<TKelBook>(state_.pictureCacheBytes);
     book_ = state_.CurrentBook.get();
     readRootAttributes(root, state_, *book_, regional_);
     letEventsThrough();
@@ -203,7 +195,7 @@ class BookBuilder final : public XmlSink {
     TKelBook& book = *book_;
     if (front.picture) {
       readPicture(child, *book.addImage(), book.strings(), regional_,
-                  prefetch_.take(*front.picture), pixelsLeft_);
+                  prefetch_.take(*front.picture));
     } else if (name == "frame") {
       readFrame(child, *book.addFrame(), book, regional_);
     } else if (name == "page") {
@@ -228,8 +220,7 @@ class BookBuilder final : public XmlSink {
   const std::function<void()>& pump_;
   TKelBook* book_ = nullptr;
   PreviousState previous_;
-  PicturePrefetch prefetch_{kMaxDocumentPixels};
-  qint64 pixelsLeft_ = kMaxDocumentPixels;
+  PicturePrefetch prefetch_;
   std::deque<Ahead> ahead_;
 };
 

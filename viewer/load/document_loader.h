@@ -17,6 +17,8 @@ struct ViewerState {
   QString title = QStringLiteral("KelDoc");
   int erase = 0;         // 1 when the document asks to be deleted once read
   bool loading = false;  // while a load fills this state
+  // The bound of the picture cache of the books loaded into this state.
+  qint64 pictureCacheBytes = PictureCache::kDefaultBytes;
 
   // The 0-based index of the start page, or -1 when the book has no such page: nowpage is
   // whatever integer the document names.
@@ -45,7 +47,7 @@ enum class DeleteRequest { Honour, Ignore };
 // leaves the state as it was, however far into the file its fault lies. The
 // file is read as a stream: each top-level element becomes part of the book
 // as soon as it is parsed, and the whole tree never exists. Pictures are
-// decoded on worker threads while the reading goes on; their results and
+// checked on worker threads while the reading goes on; their results and
 // errors still arrive in document order.
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump = {},

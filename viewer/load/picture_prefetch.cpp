@@ -1,11 +1,9 @@
 #include "picture_prefetch.h"
 
-#include <QSize>
 #include <algorithm>
 
 #include "base64.h"
 #include "error.h"
-#include "jpeg_decoder.h"
 
 namespace keldoc {
 
@@ -26,20 +24,11 @@ std::size_t PicturePrefetch::offer(const XmlNode& picture) {
     return index;
   }
   QByteArray jpeg = decodeBase64Lenient(text);
-  const QSize size = jpegPixelSize(jpeg);
-  const qint64 pixels = qint64(size.width()) * size.height();
-  if (size.isEmpty() || pixels > pixelsLeft_) {
-    qualifying_ = false;
-    return index;
-  }
   {
     const std::lock_guard lock(mutex_);
-    Job& job = jobs_.emplace_back();
-    job.jpeg = std::move(jpeg);
-    job.maxPixels = pixelsLeft_;
+    jobs_.emplace_back().jpeg = std::move(jpeg);
     changed_.notify_all();
   }
-  pixelsLeft_ -= pixels;
   // Workers start on the first picture while the next ones are still being read.
   if (workers_.size() < std::min(jobs_.size(), maxWorkers())) {
     try {
@@ -58,10 +47,9 @@ void PicturePrefetch::work() {
     changed_.wait(lock, [&] { return stopping_ || started_ < jobs_.size(); });
     if (stopping_) return;
     Job& job = jobs_[started_++];
-    const QByteArray jpeg = std::move(job.jpeg);
-    const qint64 maxPixels = job.maxPixels;
+    QByteArray jpeg = std::move(job.jpeg);
     lock.unlock();
-    DecodedPicture result = decodeEmbeddedJpeg(jpeg, maxPixels);
+    CheckedPicture result = checkEmbeddedJpeg(std::move(jpeg));
     lock.lock();
     job.result = std::move(result);
     job.done = true;
@@ -74,7 +62,7 @@ bool PicturePrefetch::ready(std::size_t index) {
   return index >= jobs_.size() || jobs_[index].done;
 }
 
-std::optional<DecodedPicture> PicturePrefetch::take(std::size_t index) {
+std::optional<CheckedPicture> PicturePrefetch::take(std::size_t index) {
   std::unique_lock lock(mutex_);
   if (index >= jobs_.size()) return std::nullopt;
   Job& job = jobs_[index];

@@ -14,15 +14,13 @@
 
 namespace keldoc {
 
-// Decodes a document's pictures on worker threads while the loading thread
-// reads on. It takes the leading pictures whose headers read and whose
-// pixels fit the document's allowance together, so that each is decoded with
-// exactly the allowance the loading thread would have given it; the first
-// picture that does not qualify and every one after it are left to the
-// loading thread, which reports their errors in document order.
+// Checks a document's pictures on worker threads while the loading thread
+// reads on. It takes the leading pictures whose text reads; the first one
+// whose text does not, and every one after it, are left to the loading
+// thread. The loading thread takes each result, or error, in document order.
 class PicturePrefetch {
  public:
-  explicit PicturePrefetch(qint64 maxPixels) : pixelsLeft_(maxPixels) {}
+  PicturePrefetch() = default;
   // Pictures not yet started are dropped; the ones being decoded are waited for.
   ~PicturePrefetch();
   PicturePrefetch(const PicturePrefetch&) = delete;
@@ -33,17 +31,16 @@ class PicturePrefetch {
   std::size_t offer(const XmlNode& picture);
   // Whether the index-th picture can be taken without waiting.
   bool ready(std::size_t index);
-  // The index-th picture once decoded, or nothing when it is left to the
+  // The index-th picture once checked, or nothing when it is left to the
   // loading thread. Each picture can be taken once.
-  std::optional<DecodedPicture> take(std::size_t index);
-  // How many pictures are decoded at the same time, at most.
+  std::optional<CheckedPicture> take(std::size_t index);
+  // How many pictures are checked at the same time, at most.
   static std::size_t maxWorkers();
 
  private:
   struct Job {
     QByteArray jpeg;
-    qint64 maxPixels = 0;
-    DecodedPicture result;
+    CheckedPicture result;
     bool done = false;
   };
 
@@ -56,7 +53,6 @@ class PicturePrefetch {
   std::size_t offered_ = 0;  // pictures offered so far
   std::size_t started_ = 0;  // jobs_[0, started_) are taken by a worker
   bool qualifying_ = true;   // no picture has been left to the loading thread yet
-  qint64 pixelsLeft_;        // of the allowance, after the queued pictures
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

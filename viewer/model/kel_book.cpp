@@ -44,7 +44,7 @@ struct TKelBook::NameIndex {
   QHash<QString, std::vector<const TKelImage*>> images;
 };
 
-TKelBook::TKelBook() { setSize(9); }
+TKelBook::TKelBook(qint64 pictureCacheBytes) : FPictureCache(pictureCacheBytes) { setSize(9); }
 
 TKelBook::~TKelBook() {
   freeFromLast(FPage);

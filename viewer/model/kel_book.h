@@ -8,6 +8,7 @@
 
 #include "kel_image.h"
 #include "kel_page.h"
+#include "picture_cache.h"
 #include "string_pool.h"
 
 namespace keldoc {
@@ -15,7 +16,7 @@ namespace keldoc {
 // One document: the paper, the pages, the named frames and the pictures.
 class TKelBook {
  public:
-  TKelBook();
+  explicit TKelBook(qint64 pictureCacheBytes = PictureCache::kDefaultBytes);
   virtual ~TKelBook();
   TKelBook(const TKelBook&) = delete;
   TKelBook& operator=(const TKelBook&) = delete;
@@ -64,6 +65,9 @@ class TKelBook {
   // The strings the book's objects share.
   StringPool& strings() { return FStrings; }
 
+  // The book's pictures decoded for drawing, shared by every thread that draws the book.
+  PictureCache& pictureCache() const { return FPictureCache; }
+
  private:
   std::vector<std::unique_ptr<TKelPage>> FPage;
   std::vector<std::unique_ptr<TKelPage>> FFrame;
@@ -78,6 +82,7 @@ class TKelBook {
   double FHeight = 0;
   int FOrientation = 1;
   StringPool FStrings;
+  mutable PictureCache FPictureCache;
 };
 
 }  // namespace keldoc

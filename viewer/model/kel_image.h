@@ -19,13 +19,12 @@ class TKelImage : public TVKelDocC {
   explicit TKelImage(TKelBook* book) : TVKelDocC(nullptr), FBook(book) {}
   void accept(TKelObjectVisitor& visitor) const override { visitor.visit(*this); }
 
-  // Decodes the base64 text (UTF-8) of a JPEG file. White space anywhere is
-  // ignored and so is every character outside the base64 alphabet. Throws
-  // keldoc::Error naming the picture when the bytes are no usable JPEG or
-  // hold more than maxPixels pixels.
-  void setImage(QByteArrayView st, qint64 maxPixels = kMaxJpegPixels);
-  // Takes a picture decoded elsewhere, failing as setImage does.
-  void setDecoded(DecodedPicture picture);
+  // Takes the base64 text (UTF-8) of a JPEG file once a pass over all its data finds it
+  // sound. White space anywhere is ignored and so is every character outside the base64
+  // alphabet. Throws keldoc::Error naming the picture when the bytes are no usable JPEG.
+  void setImage(QByteArrayView st);
+  // Takes a picture checked elsewhere, failing as setImage does.
+  void setChecked(CheckedPicture picture);
 
   TKelBook* book() const { return FBook; }
   double width() const { return fwidth; }
@@ -35,14 +34,21 @@ class TKelImage : public TVKelDocC {
   void setHeight(double mm) { fheight = mm; }
   const QString& name() const { return fname; }
   void setName(const QString& n);
-  // The decoded pixels; null until setImage succeeds.
-  const QImage& bitmap() const { return fBmp; }
+  // The size in pixels; empty until setImage succeeds.
+  QSize pixelSize() const { return fSize; }
+  // The picture at 1/8 of its size, decoded when it was checked; null until setImage succeeds.
+  const QImage& preview() const { return fPreview; }
+  // The picture decoded at eighths/8 of its size (the preview at 1/8). Throws keldoc::Error
+  // when there is not the memory for it.
+  QImage decoded(int eighths) const;
 
  private:
   TKelBook* FBook;
   double fwidth = -1;
   double fheight = -1;
-  QImage fBmp;
+  QByteArray fJpeg;
+  QSize fSize;
+  QImage fPreview;
   QString fname;
 };
 

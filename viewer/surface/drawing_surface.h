@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 #include "kel_style.h"
@@ -59,6 +60,18 @@ class TextMeasurer {
   virtual int referenceOverhang(const SurfaceFont& font) = 0;
 };
 
+// A picture as a surface draws it: its size, and its pixels decoded to cover a size on the
+// device, so that each surface asks for only as many pixels as it shows.
+class SurfacePicture {
+ public:
+  virtual ~SurfacePicture() = default;
+  virtual QSize pixelSize() const = 0;
+  // Pixels that cover `deviceSize` on both sides where the picture has that many (the full
+  // picture where it has not), so that drawing them only ever scales down. Throws
+  // keldoc::Error when they cannot be decoded.
+  virtual std::shared_ptr<const QImage> pixelsCovering(const QSize& deviceSize) const = 0;
+};
+
 // Rectangles come from device corners as QRect(left, top, right - left,
 // bottom - top): right and bottom lie just outside, and a size may be zero or
 // negative (nothing is then visible where the operation clips).
@@ -99,7 +112,7 @@ class DrawingSurface {
   virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
   virtual void ellipse(int x1, int y1, int x2, int y2) = 0;
   // The whole picture scaled into rect.
-  virtual void stretchDraw(const QRect& rect, const QImage& picture) = 0;
+  virtual void stretchDraw(const QRect& rect, const SurfacePicture& picture) = 0;
   // rect filled with the brush, no outline.
   virtual void fillRect(const QRect& rect) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -308,11 +309,23 @@ void QPainterSurface::ellipse(int x1, int y1, int x2, int y2) {
   }
 }
 
-void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
-  if (picture.isNull() || rect.width() == 0 || rect.height() == 0) return;
+void QPainterSurface::stretchDraw(const QRect& rect, const SurfacePicture& picture) {
+  if (picture.pixelSize().isEmpty() || rect.width() == 0 || rect.height() == 0) return;
   const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
                                     rect.top() + rect.height());
   if (!reach(visible()).intersects(area)) return;
+  const QSize deviceSize = painter_.deviceTransform().mapRect(QRectF(area)).size().toSize();
+  std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
+  // A raster device samples the picture as it paints; any other (a PDF, a printer) keeps it
+  // whole, so it gets no more pixels than it shows.
+  const bool keepsPicture = painter_.paintEngine()->type() != QPaintEngine::Raster;
+  const QSize kept = pixels->size().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
+  QImage shown = *pixels;
+  if (keepsPicture && kept != pixels->size()) {
+    shown = pixels->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The larger decoding goes now, unless the cache holds it: the device makes copies of its own.
+    pixels.reset();
+  }
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Corners given the other way round mirror the picture: the painter turns it over about the
@@ -323,7 +336,7 @@ void QPainterSurface::stretchDraw(const QRect& rect, const QImage& picture) {
     painter_.scale(rect.width() < 0 ? -1 : 1, rect.height() < 0 ? -1 : 1);
     painter_.translate(-centre);
   }
-  painter_.drawImage(area, picture);
+  painter_.drawImage(area, shown);
   painter_.restore();
 }
 

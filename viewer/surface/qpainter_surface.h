@@ -38,7 +38,7 @@ class QPainterSurface : public DrawingSurface {
   void lineTo(int x, int y) override;
   void rectangle(int x1, int y1, int x2, int y2) override;
   void ellipse(int x1, int y1, int x2, int y2) override;
-  void stretchDraw(const QRect& rect, const QImage& picture) override;
+  void stretchDraw(const QRect& rect, const SurfacePicture& picture) override;
   void fillRect(const QRect& rect) override;
 
   TextMeasurer& measurer() override { return measurer_; }

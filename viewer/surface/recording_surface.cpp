@@ -82,11 +82,11 @@ void RecordingSurface::ellipse(int x1, int y1, int x2, int y2) {
   calls_ << QStringLiteral("ellipse %1,%2,%3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
 }
 
-void RecordingSurface::stretchDraw(const QRect& rect, const QImage& picture) {
+void RecordingSurface::stretchDraw(const QRect& rect, const SurfacePicture& picture) {
   calls_ << QStringLiteral("stretch %1 picture=%2x%3")
                 .arg(box(rect))
-                .arg(picture.width())
-                .arg(picture.height());
+                .arg(picture.pixelSize().width())
+                .arg(picture.pixelSize().height());
 }
 
 void RecordingSurface::fillRect(const QRect& rect) {

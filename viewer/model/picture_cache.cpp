@@ -1,0 +1,70 @@
+#include "picture_cache.h"
+
+#include <QtGlobal>
+
+#include "kel_image.h"
+
+namespace keldoc {
+
+std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, int eighths) {
+  if (eighths <= 1) return std::make_shared<const QImage>(picture.preview());
+  const Key key(&picture, eighths);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) break;
+    if (found->second.image) {
+      uses_.splice(uses_.begin(), uses_, found->second.use);
+      return found->second.image;
+    }
+    // Another thread is decoding it; should that fail, this one tries in turn.
+    decodedOne_.wait(lock);
+  }
+  entries_.emplace(key, Entry{});
+  lock.unlock();
+  std::shared_ptr<const QImage> image;
+  try {
+    image = std::make_shared<const QImage>(picture.decoded(eighths));
+  } catch (...) {
+    lock.lock();
+    entries_.erase(key);
+    decodedOne_.notify_all();
+    throw;
+  }
+  lock.lock();
+  const auto entry = entries_.find(key);
+  if (image->sizeInBytes() > maxBytes_) {
+    // Held, it would push every other picture out, then go itself.
+    entries_.erase(entry);
+  } else {
+    entry->second.image = image;
+    entry->second.use = uses_.insert(uses_.begin(), key);
+    bytes_ += image->sizeInBytes();
+    trim();
+  }
+  decodedOne_.notify_all();
+  return image;
+}
+
+void PictureCache::trim() {
+  while (bytes_ > maxBytes_ && !uses_.empty()) {
+    const auto oldest = entries_.find(uses_.back());
+    bytes_ -= oldest->second.image->sizeInBytes();
+    entries_.erase(oldest);
+    uses_.pop_back();
+  }
+}
+
+qint64 PictureCache::bytes() const {
+  const std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+qint64 PictureCacheBytesFromEnvironment() {
+  bool ok = false;
+  const qint64 megabytes = qEnvironmentVariable("KELDOC_PICTURE_CACHE_MB").toLongLong(&ok);
+  return ok && megabytes >= 0 && megabytes <= (qint64(1) << 40) ? megabytes << 20
+                                                                : PictureCache::kDefaultBytes;
+}
+
+}  // namespace keldoc

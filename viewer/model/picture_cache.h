@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <condition_variable>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace keldoc {
+
+class TKelImage;
+
+// A book's pictures decoded at the scales drawing asked for, held within a bound on their
+// bytes: the least recently used go first. Any thread may ask; a picture asked for by several
+// threads at once is decoded once, and a thread waits only for the picture it asks for.
+class PictureCache {
+ public:
+  static constexpr qint64 kDefaultBytes = qint64(256) << 20;
+
+  explicit PictureCache(qint64 maxBytes = kDefaultBytes) : maxBytes_(maxBytes) {}
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+
+  // The picture decoded at eighths/8 of its size. A picture larger than the bound is decoded
+  // for the caller alone; the 1/8 scale is the picture's own preview, never held here.
+  // Throws keldoc::Error as TKelImage::decoded does.
+  std::shared_ptr<const QImage> decoded(const TKelImage& picture, int eighths);
+
+  // Bytes of the pictures held now, at most maxBytes().
+  qint64 bytes() const;
+  qint64 maxBytes() const { return maxBytes_; }
+
+ private:
+  using Key = std::pair<const TKelImage*, int>;
+  struct Entry {
+    std::shared_ptr<const QImage> image;  // null while it is being decoded
+    std::list<Key>::iterator use;         // its place in uses_ once decoded
+  };
+
+  // Drops the least recently used pictures until the held ones fit the bound.
+  void trim();
+
+  const qint64 maxBytes_;
+  mutable std::mutex mutex_;
+  std::condition_variable decodedOne_;
+  std::map<Key, Entry> entries_;
+  std::list<Key> uses_;  // decoded pictures, the most recently used first
+  qint64 bytes_ = 0;
+};
+
+// The bound the environment sets in KELDOC_PICTURE_CACHE_MB (whole megabytes, 0 for none), or
+// PictureCache::kDefaultBytes when it is unset or no whole number. Programs read it once, as
+// they set up.
+qint64 PictureCacheBytesFromEnvironment();
+
+}  // namespace keldoc
