@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QRgb>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace keldoc {
+
+// One drawn character: its code point (one UTF-16 unit, or a surrogate pair) and its cell on
+// the page in millimetres, from the layout's advance and the font's ascent and descent.
+struct TextChar {
+  QString text;
+  // Corners in the line's own direction: top-left, top-right, bottom-right, bottom-left.
+  std::array<QPointF, 4> quad;
+  int line = 0;  // index into PageText::lines
+  QRectF bounds() const;
+};
+
+// A laid-out line: a run of characters drawn by one call, in one font and colour.
+struct TextLine {
+  int firstChar = 0;
+  int charCount = 0;
+  QString font;
+  bool bold = false;
+  bool italic = false;
+  double size = 0;  // the em in millimetres
+  QRgb color = 0;
+  double angle = 0;  // degrees, counter-clockwise
+};
+
+// The lines of one text box, top to bottom.
+struct TextBlock {
+  int firstLine = 0;
+  int lineCount = 0;
+};
+
+// The text a page draws: blocks in drawing order, characters numbered in reading order
+// across the whole page.
+struct PageText {
+  std::vector<TextChar> chars;
+  std::vector<TextLine> lines;
+  std::vector<TextBlock> blocks;
+
+  QString lineText(int line) const;
+  // Characters [first, last) as plain text, a newline where one line ends and the next starts.
+  QString text(int first, int last) const;
+  // Every line followed by a newline.
+  QString plainText() const;
+};
+
+}  // namespace keldoc
