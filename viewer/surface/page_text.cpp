@@ -1,7 +1,9 @@
 #include "page_text.h"
 
+#include <QLineF>
 #include <QPolygonF>
 #include <algorithm>
+#include <limits>
 
 namespace keldoc {
 
@@ -29,6 +31,31 @@ QString PageText::plainText() const {
   QString result;
   for (int line = 0; line < int(lines.size()); ++line) result += lineText(line) + u'\n';
   return result;
+}
+
+int PageText::charAt(const QPointF& mm) const {
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const auto& q = chars[i].quad;
+    if (QPolygonF({q[0], q[1], q[2], q[3]}).containsPoint(mm, Qt::OddEvenFill)) return int(i);
+  }
+  return -1;
+}
+
+int PageText::nearestChar(const QPointF& mm) const {
+  int nearest = -1;
+  double best = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const QRectF box = chars[i].bounds();
+    // How far outside the box the point lies along each axis: 0 within it.
+    const double dx = std::max({box.left() - mm.x(), 0.0, mm.x() - box.right()});
+    const double dy = std::max({box.top() - mm.y(), 0.0, mm.y() - box.bottom()});
+    const double distance = dx * dx + dy * dy;
+    if (distance < best) {
+      best = distance;
+      nearest = int(i);
+    }
+  }
+  return nearest;
 }
 
 }  // namespace keldoc

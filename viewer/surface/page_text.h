@@ -49,6 +49,11 @@ struct PageText {
   QString text(int first, int last) const;
   // Every line followed by a newline.
   QString plainText() const;
+
+  // The character whose cell holds the point (page millimetres); -1 for none.
+  int charAt(const QPointF& mm) const;
+  // The character whose cell lies nearest the point; -1 on a page without text.
+  int nearestChar(const QPointF& mm) const;
 };
 
 }  // namespace keldoc
