@@ -2,11 +2,13 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 
 #include "scrolling.h"
+#include "text_layer.h"
 
 namespace keldoc {
 namespace {
@@ -19,8 +21,48 @@ constexpr QSize kBlankSheet(105, 105);
 
 }  // namespace
 
+// Lies over the sheet: paints the text layer's marks and selects with the mouse, an I-beam
+// over characters.
+class SheetTextOverlay : public QWidget {
+ public:
+  explicit SheetTextOverlay(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SheetText"));
+    setMouseTracking(true);
+  }
+
+  TextLayer* layer = nullptr;
+  int page = -1;
+  double scale = 1;
+
+  QPointF millimetres(const QPointF& pixels) const { return pixels / scale; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!layer || page < 0) return;
+    QPainter painter(this);
+    layer->paint(painter, page, QPointF(0, 0), scale);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!layer || page < 0 || event->button() != Qt::LeftButton)
+      return QWidget::mousePressEvent(event);
+    layer->press(page, millimetres(event->position()));
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!layer || page < 0) return QWidget::mouseMoveEvent(event);
+    const QPointF mm = millimetres(event->position());
+    if (event->buttons() & Qt::LeftButton) layer->drag(page, mm);
+    if (layer->overText(page, mm))
+      setCursor(Qt::IBeamCursor);
+    else
+      unsetCursor();
+  }
+};
+
 PageDisplay::PageDisplay(QWidget* parent)
-    : QScrollArea(parent), PImg(new QWidget), Image1(new QLabel(PImg)) {
+    : QScrollArea(parent),
+      PImg(new QWidget),
+      Image1(new QLabel(PImg)),
+      text_(new SheetTextOverlay(PImg)) {
   setObjectName(QStringLiteral("ScrollBox1"));
   PImg->setObjectName(QStringLiteral("PImg"));
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -46,6 +88,8 @@ void PageDisplay::showSheet(const QImage& sheet) {
   Image1->setFixedSize(size);
   Image1->setPixmap(QPixmap::fromImage(sheet));
   PImg->setFixedSize(size + surround());
+  text_->setGeometry(Image1->geometry());
+  text_->raise();
 }
 
 QImage PageDisplay::sheet() const { return Image1->pixmap().toImage(); }
@@ -58,6 +102,23 @@ void PageDisplay::setHint(const QString& hint) {
 void PageDisplay::scrollToEnd(bool bottom) {
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bottom ? bar->maximum() : bar->minimum());
+}
+
+void PageDisplay::setTextLayer(TextLayer* layer) {
+  text_->layer = layer;
+  connect(layer, &TextLayer::changed, text_, qOverload<>(&QWidget::update));
+}
+
+void PageDisplay::setTextPage(int index, double pixelsPerMillimetre) {
+  text_->page = index;
+  text_->scale = pixelsPerMillimetre;
+  text_->update();
+}
+
+void PageDisplay::reveal(const QRectF& mm) {
+  const QRectF area(Image1->pos() + mm.topLeft() * text_->scale, mm.size() * text_->scale);
+  ensureVisible(int(area.center().x()), int(area.center().y()), int(area.width() / 2) + 40,
+                int(area.height() / 2) + 40);
 }
 
 void PageDisplay::keyPressEvent(QKeyEvent* event) {

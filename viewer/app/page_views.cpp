@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "continuous_view.h"
+#include "device_units.h"
 #include "drawing_context.h"
 #include "page_display.h"
 #include "page_raster.h"
@@ -18,10 +19,13 @@ PageViews::PageViews(const RegionalSettings& regional, const SystemColors& syste
       sheet_(new PageDisplay),
       column_(new ContinuousView(regional, systemColors)),
       regional_(regional),
-      systemColors_(systemColors) {
+      systemColors_(systemColors),
+      text_(regional, systemColors) {
   setObjectName(QStringLiteral("PageViews"));
   addWidget(sheet_);
   addWidget(column_);
+  sheet_->setTextLayer(&text_);
+  column_->setTextLayer(&text_);
   connect(column_, &ContinuousView::notices, this, &PageViews::notices);
 }
 
@@ -34,6 +38,7 @@ void PageViews::setScreen(int dx, int dy, int fontPixelsPerInch) {
 void PageViews::setBook(const TKelBook* book) {
   book_ = book;
   shownZoom_ = 0;
+  text_.setBook(book);
   column_->showBook(continuous() ? book : nullptr, scale());
 }
 
@@ -53,8 +58,22 @@ void PageViews::showPage(int index) {
   shownZoom_ = s.zoom;
   sheet_->showSheet(renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch,
                                sheet_->devicePixelRatioF()));
+  sheet_->setTextPage(index, PixelsPerMillimetre(s.dx, s.zoom));
   const QStringList cutShort = context.takeNotices();
   if (!cutShort.isEmpty()) emit notices(cutShort);
+}
+
+void PageViews::reveal(int index, TextRange range) {
+  const std::shared_ptr<const PageText> page = text_.page(index);
+  QRectF area;
+  for (int i = range.first; i < range.last && i < int(page->chars.size()); ++i)
+    area |= page->chars[size_t(i)].bounds();
+  if (continuous()) {
+    column_->reveal(index, area);
+    return;
+  }
+  if (index != shownIndex_ || shownZoom_ == 0) showPage(index);
+  sheet_->reveal(area);
 }
 
 void PageViews::scrollOneStep(bool down) {
