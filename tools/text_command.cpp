@@ -89,7 +89,8 @@ void writeText(const QString& input, const CommandLine& commandLine,
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
   DrawingContext context(book, regional, colors);
   // One surface for every page, so that each face is measured once.
-  TextCaptureSurface surface(kTextCaptureDpi, 100, colors);
+  TextCaptureSurface surface(kPaperTextScale.dpi, kPaperTextScale.fontPixelsPerInch,
+                             kPaperTextScale.zoom, colors);
   JsonWriter json(out);
   if (asJson) {
     json.beginObject();

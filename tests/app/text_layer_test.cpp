@@ -62,7 +62,8 @@ TEST_F(TextLayerView, FindGoesFromMatchToMatchAcrossPagesWithTheCount) {
   ASSERT_EQ(QApplication::focusWidget(), edit);
   QTest::keyClicks(edit, "TOTAL");
   // Without regard to case, the full-width one aside: "Total", "total", "TOTAL".
-  ASSERT_TRUE(QTest::qWaitFor([&] { return count() == "1 / 3 件"; }, 5000)) << count().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count() == "1 / 3 件"; }, 5000))
+      << count().toStdString();
   EXPECT_EQ(pageText(), "1");
 
   const QStringList expected = {"3", "3", "1", "3"};

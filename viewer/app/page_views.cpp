@@ -33,6 +33,7 @@ void PageViews::setScreen(int dx, int dy, int fontPixelsPerInch) {
   dx_ = dx;
   dy_ = dy;
   fontPixelsPerInch_ = fontPixelsPerInch;
+  text_.setScreen(dx, fontPixelsPerInch);
 }
 
 void PageViews::setBook(const TKelBook* book) {

@@ -5,6 +5,7 @@
 
 #include "kel_book.h"
 #include "page_text_cache.h"
+#include "zoom_steps.h"
 
 namespace keldoc {
 namespace {
@@ -36,11 +37,21 @@ TextLayer::TextLayer(const RegionalSettings& regional, const SystemColors& syste
 
 TextLayer::~TextLayer() = default;
 
+void TextLayer::setScreen(int dx, int fontPixelsPerInch) {
+  dx_ = dx;
+  fontPixelsPerInch_ = fontPixelsPerInch;
+}
+
 void TextLayer::setBook(const TKelBook* book) {
   // The search reads the old book: it ends before the book goes.
   finder_.stop();
   selection_ = pressed_ = Selection();
-  cache_ = book ? std::make_shared<PageTextCache>(*book, regional_, systemColors_) : nullptr;
+  // At the screen's resolutions, the fonts being sized as there; at the largest zoom, so that
+  // characters are placed finely enough for every smaller one.
+  cache_ =
+      book ? std::make_shared<PageTextCache>(*book, regional_, systemColors_,
+                                             TextCaptureScale{dx_, fontPixelsPerInch_, kMaxZoom})
+           : nullptr;
   emit changed();
 }
 

@@ -36,6 +36,8 @@ class TextLayer : public QObject {
             QObject* parent = nullptr);
   ~TextLayer() override;
 
+  // The resolutions pages are drawn at on the screen: characters are placed as they are there.
+  void setScreen(int dx, int fontPixelsPerInch);
   // The book shown, none while a load replaces it: its text is captured anew, and the
   // selection and the search end.
   void setBook(const TKelBook* book);
@@ -71,6 +73,8 @@ class TextLayer : public QObject {
  private:
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
+  int dx_ = 96;
+  int fontPixelsPerInch_ = 96;
   std::shared_ptr<PageTextCache> cache_;
   Selection selection_;
   // The character a press landed on, from which a drag selects.

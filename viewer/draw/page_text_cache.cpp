@@ -9,15 +9,19 @@
 namespace keldoc {
 
 PageText CapturePageText(DrawingContext& context, TextCaptureSurface& surface, int index) {
-  surface.startPage(
-      QRectF(QPointF(0, 0), sheetSize(context.book(), kTextCaptureDpi, kTextCaptureDpi, 100)));
-  DrawBookPage(index, context, surface, kTextCaptureDpi, kTextCaptureDpi, 100, 0, 0);
+  const int dpi = surface.dpi(), zoom = surface.zoom();
+  surface.startPage(QRectF(QPointF(0, 0), sheetSize(context.book(), dpi, dpi, zoom)));
+  DrawBookPage(index, context, surface, dpi, dpi, zoom, 0, 0);
   return surface.takePage();
 }
 
 PageTextCache::PageTextCache(const TKelBook& book, const RegionalSettings& regional,
-                             const SystemColors& systemColors)
-    : book_(book), regional_(regional), systemColors_(systemColors), pages_(size_t(book.count())) {}
+                             const SystemColors& systemColors, TextCaptureScale scale)
+    : book_(book),
+      regional_(regional),
+      systemColors_(systemColors),
+      scale_(scale),
+      pages_(size_t(book.count())) {}
 
 PageTextCache::~PageTextCache() = default;
 
@@ -30,7 +34,7 @@ std::shared_ptr<const PageText> PageTextCache::page(int index) {
   // Captured outside the lock, so that threads capture different pages at once; two threads
   // after the same page capture the same text, and the first one's is kept.
   DrawingContext context(book_, regional_, systemColors_);
-  TextCaptureSurface surface(kTextCaptureDpi, 100, systemColors_);
+  TextCaptureSurface surface(scale_.dpi, scale_.fontPixelsPerInch, scale_.zoom, systemColors_);
   auto text = std::make_shared<const PageText>(CapturePageText(context, surface, index));
   const std::lock_guard lock(mutex_);
   if (!pages_[size_t(index)]) pages_[size_t(index)] = std::move(text);

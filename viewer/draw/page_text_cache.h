@@ -14,12 +14,19 @@ class TextCaptureSurface;
 class TKelBook;
 struct RegionalSettings;
 
-// The resolution page text is captured at, that of the PDF export: lines break where they
-// break on paper, and a pixel is about 0.02 mm.
-inline constexpr int kTextCaptureDpi = 1200;
+// The scale page text is captured at: the drawing's resolution, the one at which fonts turn
+// points into pixels, and the zoom. Characters lie where a device at that scale draws them.
+struct TextCaptureScale {
+  int dpi;
+  int fontPixelsPerInch;
+  int zoom;
+};
+// That of the PDF export and of printing at 1200 dpi: lines break where they break on paper,
+// and a pixel is about 0.02 mm.
+inline constexpr TextCaptureScale kPaperTextScale{1200, 1200, 100};
 
-// Draws page index of the context's book on the surface, made at kTextCaptureDpi and zoom 100,
-// and returns the text it drew. Any other index gives no text.
+// Draws page index of the context's book on the surface, at the surface's scale, and returns
+// the text it drew. Any other index gives no text.
 PageText CapturePageText(DrawingContext& context, TextCaptureSurface& surface, int index);
 
 // The text of each page of one book, captured once, when first asked for, on the thread that
@@ -28,7 +35,7 @@ PageText CapturePageText(DrawingContext& context, TextCaptureSurface& surface, i
 class PageTextCache {
  public:
   PageTextCache(const TKelBook& book, const RegionalSettings& regional,
-                const SystemColors& systemColors);
+                const SystemColors& systemColors, TextCaptureScale scale = kPaperTextScale);
   ~PageTextCache();
 
   const TKelBook& book() const { return book_; }
@@ -39,6 +46,7 @@ class PageTextCache {
   const TKelBook& book_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
+  TextCaptureScale scale_;
   std::mutex mutex_;
   std::vector<std::shared_ptr<const PageText>> pages_;
 };

@@ -30,8 +30,9 @@ QString shownLine(QStringView text) {
 
 }  // namespace
 
-TextCaptureSurface::TextCaptureSurface(int dpi, int zoom, const SystemColors& systemColors)
-    : dpi_(dpi), zoom_(zoom), systemColors_(systemColors) {}
+TextCaptureSurface::TextCaptureSurface(int dpi, int fontPixelsPerInch, int zoom,
+                                       const SystemColors& systemColors)
+    : dpi_(dpi), fontPixelsPerInch_(fontPixelsPerInch), zoom_(zoom), systemColors_(systemColors) {}
 
 TextCaptureSurface::~TextCaptureSurface() = default;
 
@@ -62,7 +63,7 @@ int TextCaptureSurface::textHeight() { return face().cell; }
 
 const TextCaptureSurface::Face& TextCaptureSurface::face() {
   if (face_) return *face_;
-  const int em = EmPixels(font_, dpi_);
+  const int em = EmPixels(font_, fontPixelsPerInch_);
   const auto same = [&](const std::unique_ptr<Face>& f) {
     return f->em == em && f->font.face == font_.face && f->font.bold == font_.bold &&
            f->font.italic == font_.italic;

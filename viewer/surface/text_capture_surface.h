@@ -20,9 +20,13 @@ namespace keldoc {
 // of its own.
 class TextCaptureSurface : public DrawingSurface {
  public:
-  // dpi and zoom: the scale of the drawing calls, which turns their pixels into millimetres.
-  // The colours must outlive the surface.
-  TextCaptureSurface(int dpi, int zoom, const SystemColors& systemColors);
+  // The scale of the drawing calls, which turns their pixels into millimetres: the resolution,
+  // the one at which fonts turn points into pixels, and the zoom. The colours must outlive the
+  // surface.
+  TextCaptureSurface(int dpi, int fontPixelsPerInch, int zoom, const SystemColors& systemColors);
+
+  int dpi() const { return dpi_; }
+  int zoom() const { return zoom_; }
   ~TextCaptureSurface() override;
 
   // Starts a page whose sheet covers `sheet` in device pixels, with a fresh canvas state.
@@ -30,7 +34,7 @@ class TextCaptureSurface : public DrawingSurface {
   // The text collected since startPage.
   PageText takePage();
 
-  int fontPixelsPerInch() const override { return dpi_; }
+  int fontPixelsPerInch() const override { return fontPixelsPerInch_; }
   const SurfaceFont& font() const override { return font_; }
   void setFont(const SurfaceFont& font) override;
   int textHeight() override;
@@ -71,6 +75,7 @@ class TextCaptureSurface : public DrawingSurface {
   QPointF millimetres(const QPointF& pixels) const;
 
   int dpi_;
+  int fontPixelsPerInch_;
   int zoom_;
   const SystemColors& systemColors_;
   SurfaceFont font_;
