@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
@@ -119,6 +120,33 @@ TEST_F(TextLayerView, TheColumnSelectsOnEachPageItShows) {
   drag(column->viewport(), corner + onSheet(0, 0), corner + onSheet(0, 4));
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Total");
+}
+
+TEST_F(TextLayerView, ScreenReadersGetThePageTextWhereTheSheetShowsIt) {
+  QWidget* sheet = child<QWidget>("SheetText");
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(sheet);
+  ASSERT_NE(page, nullptr);
+  QAccessibleTextInterface* text = page->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(page->text(QAccessible::Name), "ページ 1");
+  EXPECT_EQ(text->text(0, text->characterCount()), "Total sales\nSecond line");
+  // Offset 14 is the "c" of "Second", after the line break.
+  const QRect c = text->characterRect(14);
+  EXPECT_TRUE(c.contains(sheet->mapToGlobal(onSheet(1, 2))));
+  EXPECT_LT(c.width(), c.height());
+  EXPECT_EQ(text->offsetAtPoint(sheet->mapToGlobal(onSheet(1, 2))), 14);
+  int lineStart = -1, lineEnd = -1;
+  EXPECT_TRUE(text->attributes(14, &lineStart, &lineEnd).contains("font-family:IPAGothic;"));
+  EXPECT_EQ(std::pair(lineStart, lineEnd), std::pair(12, 23));
+
+  // A selection made through the interface is the one Ctrl+C copies, and the other way round.
+  text->setSelection(0, 6, 15);
+  press(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "sales\nSec");
+  press(Qt::Key_A, Qt::ControlModifier);
+  int start = -1, end = -1;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 23));
 }
 
 }  // namespace

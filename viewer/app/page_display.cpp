@@ -2,12 +2,12 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 
 #include "scrolling.h"
+#include "sheet_text_overlay.h"
 #include "text_layer.h"
 
 namespace keldoc {
@@ -20,43 +20,6 @@ constexpr int kSurround = 80;
 constexpr QSize kBlankSheet(105, 105);
 
 }  // namespace
-
-// Lies over the sheet: paints the text layer's marks and selects with the mouse, an I-beam
-// over characters.
-class SheetTextOverlay : public QWidget {
- public:
-  explicit SheetTextOverlay(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("SheetText"));
-    setMouseTracking(true);
-  }
-
-  TextLayer* layer = nullptr;
-  int page = -1;
-  double scale = 1;
-
-  QPointF millimetres(const QPointF& pixels) const { return pixels / scale; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!layer || page < 0) return;
-    QPainter painter(this);
-    layer->paint(painter, page, QPointF(0, 0), scale);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (!layer || page < 0 || event->button() != Qt::LeftButton)
-      return QWidget::mousePressEvent(event);
-    layer->press(page, millimetres(event->position()));
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    if (!layer || page < 0) return QWidget::mouseMoveEvent(event);
-    const QPointF mm = millimetres(event->position());
-    if (event->buttons() & Qt::LeftButton) layer->drag(page, mm);
-    if (layer->overText(page, mm))
-      setCursor(Qt::IBeamCursor);
-    else
-      unsetCursor();
-  }
-};
 
 PageDisplay::PageDisplay(QWidget* parent)
     : QScrollArea(parent),
@@ -104,19 +67,14 @@ void PageDisplay::scrollToEnd(bool bottom) {
   bar->setValue(bottom ? bar->maximum() : bar->minimum());
 }
 
-void PageDisplay::setTextLayer(TextLayer* layer) {
-  text_->layer = layer;
-  connect(layer, &TextLayer::changed, text_, qOverload<>(&QWidget::update));
-}
+void PageDisplay::setTextLayer(TextLayer* layer) { text_->setLayer(layer); }
 
 void PageDisplay::setTextPage(int index, double pixelsPerMillimetre) {
-  text_->page = index;
-  text_->scale = pixelsPerMillimetre;
-  text_->update();
+  text_->setPage(index, pixelsPerMillimetre);
 }
 
 void PageDisplay::reveal(const QRectF& mm) {
-  const QRectF area(Image1->pos() + mm.topLeft() * text_->scale, mm.size() * text_->scale);
+  const QRectF area(Image1->pos() + text_->pixels(mm.topLeft()), mm.size() * text_->scale());
   ensureVisible(int(area.center().x()), int(area.center().y()), int(area.width() / 2) + 40,
                 int(area.height() / 2) + 40);
 }

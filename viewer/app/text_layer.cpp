@@ -64,11 +64,15 @@ std::shared_ptr<const PageText> TextLayer::page(int index) const {
   return cache_ ? cache_->page(index) : std::make_shared<const PageText>();
 }
 
-void TextLayer::selectPage(int page) {
+void TextLayer::select(int page, int anchor, int focus) {
   const int count = int(this->page(page)->chars.size());
-  selection_ = count > 0 ? Selection{page, 0, count - 1} : Selection();
+  anchor = std::clamp(anchor, 0, count - 1);
+  focus = std::clamp(focus, 0, count - 1);
+  selection_ = count > 0 ? Selection{page, anchor, focus} : Selection();
   emit changed();
 }
+
+void TextLayer::selectPage(int page) { select(page, 0, int(this->page(page)->chars.size()) - 1); }
 
 void TextLayer::clearSelection() {
   if (selection_.empty()) return;
@@ -96,8 +100,7 @@ void TextLayer::drag(int page, const QPointF& mm) {
   if (pressed_.empty() || page != pressed_.page) return;
   const int focus = this->page(page)->nearestChar(mm);
   if (focus < 0 || (selection_.page == page && selection_.focus == focus)) return;
-  selection_ = Selection{page, pressed_.anchor, focus};
-  emit changed();
+  select(page, pressed_.anchor, focus);
 }
 
 void TextLayer::paint(QPainter& painter, int page, const QPointF& origin,

@@ -46,6 +46,8 @@ class TextLayer : public QObject {
   std::shared_ptr<const PageText> page(int index) const;
 
   const Selection& selection() const { return selection_; }
+  // Characters anchor to focus of a page, both included.
+  void select(int page, int anchor, int focus);
   void selectPage(int page);
   void clearSelection();
   // The selected characters, lines joined with newlines.

@@ -41,6 +41,13 @@
     </message>
 </context>
 <context>
+    <name>keldoc::SheetTextOverlay</name>
+    <message>
+        <source>ページ %1</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
     <name>keldoc::TFKelDocMain</name>
     <message>
         <source>開く(&amp;O)</source>
