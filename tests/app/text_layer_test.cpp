@@ -76,6 +76,14 @@ TEST_F(TextLayerView, FindGoesFromMatchToMatchAcrossPagesWithTheCount) {
   EXPECT_EQ(pages, expected);
   EXPECT_EQ(count(), "3 / 3 件");
 
+  // From a page the user went to, the next match is the first after it.
+  pageEdit()->setText("2");
+  QTest::keyClick(pageEdit(), Qt::Key_Return);
+  edit->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_EQ(pageText(), "3");
+  EXPECT_EQ(count(), "2 / 3 件");
+
   // Folding widths finds the full-width one on page 2 too.
   child<QCheckBox>("FindFolding")->setChecked(true);
   EXPECT_TRUE(QTest::qWaitFor([&] { return count().endsWith("/ 4 件"); }, 5000))
@@ -108,6 +116,13 @@ TEST_F(TextLayerView, DragSelectsInReadingOrderAndCtrlCCopiesIt) {
   press(Qt::Key_A, Qt::ControlModifier);
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Total sales\nSecond line");
+
+  // Read again, the page has its new text.
+  writeFile("report.keldoc", QByteArray(kReport).replace("Total sales", "Net sales"));
+  press(Qt::Key_F5);
+  press(Qt::Key_A, Qt::ControlModifier);
+  press(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Net sales\nSecond line");
 }
 
 TEST_F(TextLayerView, TheColumnSelectsOnEachPageItShows) {

@@ -266,8 +266,11 @@ void TFKelDocMain::createViews() {
   connect(views_, &PageViews::notices, this, &TFKelDocMain::showNotices);
   TextFinder& finder = views_->text().finder();
   connect(findBar_, &FindBar::searchChanged, this, [this] { findText(true); });
-  connect(findBar_, &FindBar::step, this,
-          [this, &finder](bool forward) { finder.step(forward, pageIndex(state_.nowpage)); });
+  connect(findBar_, &FindBar::step, this, [this, &finder](bool forward) {
+    // From the match shown, unless the user went to another page since.
+    const int shown = pageIndex(state_.nowpage);
+    finder.step(forward, shown == matchShownOn_ ? finder.current().page : shown);
+  });
   connect(findBar_, &FindBar::closed, this, [this] {
     views_->text().endSearch();
     views_->currentWidget()->setFocus();
@@ -281,6 +284,8 @@ void TFKelDocMain::createViews() {
       showCurrentPage();
     }
     views_->reveal(page, range);
+    // In the column, the page in view may now be a neighbour of the match's.
+    matchShownOn_ = pageIndex(state_.nowpage);
     findBar_->showCount(finder.count(), finder.currentNumber(), finder.finished());
   });
   connect(views_->sheetView(), &PageDisplay::pastEnd, this, &TFKelDocMain::turnPage);

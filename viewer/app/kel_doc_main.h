@@ -121,6 +121,8 @@ class TFKelDocMain : public QMainWindow {
   int dy_ = 0;
   int fontPixelsPerInch_ = 96;
   int busy_ = 0;
+  // The page shown when find last showed a match.
+  int matchShownOn_ = -1;
   bool closePending_ = false;
   // The Open dialog's file: it reopens in that file's folder.
   QString openFileName_;

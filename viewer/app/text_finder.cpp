@@ -78,6 +78,8 @@ int TextFinder::currentNumber() const {
 
 void TextFinder::step(bool forward, int from) {
   if (pages_.empty()) return;
+  // The user went to another page since: the search goes on from there.
+  if (current_.page != from) current_ = Match();
   pending_ = Step{forward, std::clamp(from, 0, int(pages_.size()) - 1)};
   takePendingStep();
 }

@@ -45,7 +45,8 @@ class TextFinder : public QObject {
   // The current match's place among all of them, from 1; 0 while unknown.
   int currentNumber() const;
   // Goes to the next (or previous) match after the current one, round the book; without a
-  // current match, to the first from page `from` on (or the last before it).
+  // current match on page `from` (the page shown), to the first match from that page on (or
+  // the last one up to it).
   void step(bool forward, int from);
 
  signals:
