@@ -83,7 +83,6 @@ void writePage(JsonWriter& json, const TKelBook& book, int index, const PageText
 // the JSON description of every character.
 void writeText(const QString& input, const CommandLine& commandLine,
                const RegionalSettings& regional, const SystemColors& colors, QIODevice& out) {
-  const bool asJson = commandLine.isSet(QStringLiteral("json"));
   const ViewerState state = loadReadOnly(input, regional);
   const TKelBook& book = *state.CurrentBook;
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
@@ -91,23 +90,19 @@ void writeText(const QString& input, const CommandLine& commandLine,
   // One surface for every page, so that each face is measured once.
   TextCaptureSurface surface(kPaperTextScale.dpi, kPaperTextScale.fontPixelsPerInch,
                              kPaperTextScale.zoom, colors);
-  JsonWriter json(out);
-  if (asJson) {
+  if (commandLine.isSet(QStringLiteral("json"))) {
+    JsonWriter json(out);
     json.beginObject();
     json.key("pages");
     json.beginArray();
-  }
-  for (const int index : pages) {
-    const PageText text = CapturePageText(context, surface, index);
-    if (asJson)
-      writePage(json, book, index, text);
-    else
-      out.write((text.plainText() + u'\f').toUtf8());
-  }
-  if (asJson) {
+    for (const int index : pages)
+      writePage(json, book, index, CapturePageText(context, surface, index));
     json.endArray();
     json.endObject();
     json.flush();
+  } else {
+    for (const int index : pages)
+      out.write((CapturePageText(context, surface, index).plainText() + u'\f').toUtf8());
   }
   warnAboutCutPages(input, context);
 }
