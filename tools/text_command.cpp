@@ -45,7 +45,7 @@ void writeLine(JsonWriter& json, const PageText& text, int index) {
     // direction, which a turned line needs.
     json.key("box");
     writePoints(json, {box.topLeft(), box.bottomRight()});
-    json.member("c", c.text);
+    json.member("c", c.text());
     json.key("quad");
     writePoints(json, {c.quad[0], c.quad[1], c.quad[2], c.quad[3]});
     json.endObject();

@@ -94,7 +94,7 @@ TEST_F(PageTextBoxes, FixedWidthCharactersAtTheirMillimetres) {
   const std::vector<QRectF> boxes = cells(*text);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(text->chars[size_t(i)].text, QString(QChar(u'A' + i)));
+    EXPECT_EQ(text->chars[size_t(i)].code, char32_t(U'A' + i));
     EXPECT_NEAR(boxes[size_t(i)].left(), 20 + i * kHalfEm, 0.1);
     EXPECT_NEAR(boxes[size_t(i)].width(), kHalfEm, 0.1);
     EXPECT_NEAR(boxes[size_t(i)].top(), 30, 0.1);

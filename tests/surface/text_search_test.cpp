@@ -20,7 +20,7 @@ PageText pageOf(const QStringList& lines) {
     for (int i = 0; i < lines[l].size(); ++i) {
       const double x = i, y = 3.0 * l;
       page.chars.push_back(
-          TextChar{lines[l].mid(i, 1), {{{x, y}, {x + 1, y}, {x + 1, y + 2}, {x, y + 2}}}, l});
+          TextChar{lines[l][i].unicode(), {{{x, y}, {x + 1, y}, {x + 1, y + 2}, {x, y + 2}}}, l});
     }
   }
   return page;

@@ -24,7 +24,7 @@ struct FlatText {
     for (size_t i = 0; i < page.chars.size(); ++i) {
       if (i > 0 && page.chars[i].line != page.chars[i - 1].line) text += u'\n';
       starts.push_back(int(text.size()));
-      text += page.chars[i].text;
+      page.chars[i].appendTo(text);
     }
     starts.push_back(int(text.size()));
   }

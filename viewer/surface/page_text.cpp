@@ -11,6 +11,21 @@ QRectF TextChar::bounds() const {
   return QPolygonF({quad[0], quad[1], quad[2], quad[3]}).boundingRect();
 }
 
+QString TextChar::text() const {
+  QString result;
+  appendTo(result);
+  return result;
+}
+
+void TextChar::appendTo(QString& text) const {
+  if (QChar::requiresSurrogates(code)) {
+    text += QChar(QChar::highSurrogate(code));
+    text += QChar(QChar::lowSurrogate(code));
+  } else {
+    text += QChar(char16_t(code));
+  }
+}
+
 QString PageText::lineText(int line) const {
   const TextLine& l = lines[size_t(line)];
   return text(l.firstChar, l.firstChar + l.charCount);
@@ -22,7 +37,7 @@ QString PageText::text(int first, int last) const {
   QString result;
   for (int i = first; i < last; ++i) {
     if (i > first && chars[size_t(i)].line != chars[size_t(i) - 1].line) result += u'\n';
-    result += chars[size_t(i)].text;
+    chars[size_t(i)].appendTo(result);
   }
   return result;
 }

@@ -9,14 +9,17 @@
 
 namespace keldoc {
 
-// One drawn character: its code point (one UTF-16 unit, or a surrogate pair) and its cell on
-// the page in millimetres, from the layout's advance and the font's ascent and descent.
+// One drawn character: its code point and its cell on the page in millimetres, from the
+// layout's advance and the font's ascent and descent.
 struct TextChar {
-  QString text;
+  char32_t code = 0;
   // Corners in the line's own direction: top-left, top-right, bottom-right, bottom-left.
   std::array<QPointF, 4> quad;
   int line = 0;  // index into PageText::lines
   QRectF bounds() const;
+  QString text() const;
+  // Appends the character's code units (one, or a surrogate pair).
+  void appendTo(QString& text) const;
 };
 
 // A laid-out line: a run of characters drawn by one call, in one font and colour.

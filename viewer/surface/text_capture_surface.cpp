@@ -169,6 +169,9 @@ void TextCaptureSurface::addLine(int x, int y, QStringView text,
   // its descent below.
   const double top = f.ascent - f.metrics.ascent();
   const double height = f.metrics.ascent() + f.metrics.descent();
+  // An upright line wholly above or below what shows has no character to give: a box of many
+  // lines costs what its visible part does.
+  if (font_.escapement == 0 && (y + top + height < shown.top() || y + top > shown.bottom())) return;
   const int lineIndex = int(page_.lines.size());
   TextLine line;
   line.firstChar = int(page_.chars.size());
@@ -179,8 +182,10 @@ void TextCaptureSurface::addLine(int x, int y, QStringView text,
     for (qsizetype u = i; u < i + units; ++u) width += advances[size_t(u)];
     const QRectF cell(origin, top, width, height);
     if (shown.contains(place.map(cell.center()))) {
+      const char32_t code =
+          units == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
       page_.chars.push_back(TextChar{
-          text.mid(i, units).toString(),
+          code,
           {millimetres(place.map(cell.topLeft())), millimetres(place.map(cell.topRight())),
            millimetres(place.map(cell.bottomRight())), millimetres(place.map(cell.bottomLeft()))},
           lineIndex});

@@ -50,8 +50,9 @@ std::vector<TextRange> findInPage(const PageText& page, QStringView needle, Text
       haystack += u'\n';
       owner.push_back(-1);
     }
-    haystack += page.chars[i].text;
-    owner.insert(owner.end(), size_t(page.chars[i].text.size()), int(i));
+    const qsizetype before = haystack.size();
+    page.chars[i].appendTo(haystack);
+    owner.insert(owner.end(), size_t(haystack.size() - before), int(i));
   }
   haystack = foldText(haystack, folding);
   for (qsizetype at = haystack.indexOf(wanted); at >= 0;
