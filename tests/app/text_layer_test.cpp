@@ -135,6 +135,15 @@ TEST_F(TextLayerView, TheColumnSelectsOnEachPageItShows) {
   drag(column->viewport(), corner + onSheet(0, 0), corner + onSheet(0, 4));
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Total");
+
+  // Screen readers read the page in view, each character where the column shows it.
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(column);
+  ASSERT_NE(page->textInterface(), nullptr);
+  EXPECT_EQ(page->text(QAccessible::Name), "ページ 1");
+  EXPECT_EQ(page->textInterface()->text(0, 5), "Total");
+  const QPoint c = column->viewport()->mapToGlobal(corner + onSheet(1, 2));
+  EXPECT_EQ(page->textInterface()->offsetAtPoint(c), 14);
+  EXPECT_TRUE(page->textInterface()->characterRect(14).contains(c));
 }
 
 TEST_F(TextLayerView, ScreenReadersGetThePageTextWhereTheSheetShowsIt) {

@@ -101,6 +101,7 @@ void ContinuousView::followPageInView() {
   if (page == pageInView_) return;
   pageInView_ = page;
   if (page >= 0) emit pageInViewChanged(page);
+  announcePage(this);
 }
 
 void ContinuousView::keep(int index, const QImage& image, const QStringList& drawingNotices) {
@@ -133,7 +134,22 @@ std::pair<int, QPointF> ContinuousView::pageAt(const QPointF& point) const {
 void ContinuousView::setTextLayer(TextLayer* layer) {
   text_ = layer;
   viewport()->setMouseTracking(true);
-  connect(layer, &TextLayer::changed, viewport(), qOverload<>(&QWidget::update));
+  connect(layer, &TextLayer::changed, this, [this] {
+    viewport()->update();
+    announceSelection(this, *this);
+  });
+}
+
+QPoint ContinuousView::globalPoint(const QPointF& mm) const {
+  const QPointF onSheet = mm * pixelsPerMillimetre();
+  const double top = double(pageTop(pageInView())) - verticalScrollBar()->value();
+  return viewport()->mapToGlobal(QPointF(sheetLeft() + onSheet.x(), top + onSheet.y())).toPoint();
+}
+
+QPointF ContinuousView::pageMillimetres(const QPoint& global) const {
+  const auto [index, mm] = pageAt(viewport()->mapFromGlobal(QPointF(global)));
+  // A point on another page lies on no character of the page read.
+  return index == pageInView() ? mm : QPointF(-1e9, -1e9);
 }
 
 void ContinuousView::reveal(int index, const QRectF& mm) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "page_renderer.h"
+#include "page_text_accessible.h"
 #include "zoom_steps.h"
 
 namespace keldoc {
@@ -17,7 +18,8 @@ class TextLayer;
 // Every page of the book in one scrolled column with a small gap between sheets. Only the
 // pages in view and the one after them are drawn (on worker threads) and kept, so memory
 // stays bounded whatever the page count; a page not drawn yet shows as a plain white sheet.
-class ContinuousView : public QAbstractScrollArea {
+// Assistive technology reads the page in view.
+class ContinuousView : public QAbstractScrollArea, public PageTextSource {
   Q_OBJECT
 
  public:
@@ -40,6 +42,12 @@ class ContinuousView : public QAbstractScrollArea {
   void setTextLayer(TextLayer* layer);
   // Scrolls the least that brings an area of page index (page millimetres) into view.
   void reveal(int index, const QRectF& mm);
+
+  TextLayer* textLayer() const override { return text_; }
+  int textPage() const override { return text_ ? pageInView() : -1; }
+  QPoint globalPoint(const QPointF& mm) const override;
+  QPointF pageMillimetres(const QPoint& global) const override;
+  void revealText(const QRectF& mm) override { reveal(pageInView(), mm); }
 
  signals:
   void pageInViewChanged(int index);

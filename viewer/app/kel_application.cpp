@@ -3,14 +3,14 @@
 #include <QAccessible>
 
 #include "error_box.h"
-#include "sheet_text_overlay.h"
+#include "page_text_accessible.h"
 
 namespace keldoc {
 
 KelApplication::KelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("KelDoc"));
   // Screen readers read the shown page's text.
-  QAccessible::installFactory(sheetTextAccessible);
+  QAccessible::installFactory(pageTextAccessible);
 }
 
 bool KelApplication::notify(QObject* receiver, QEvent* event) {

@@ -3,7 +3,7 @@
 #include <QPointF>
 #include <QWidget>
 
-class QAccessibleInterface;
+#include "page_text_accessible.h"
 
 namespace keldoc {
 
@@ -11,7 +11,7 @@ class TextLayer;
 
 // Lies over the sheet of the single-page view: paints the text layer's marks, selects with
 // the mouse (an I-beam over characters) and gives assistive technology the page's text.
-class SheetTextOverlay : public QWidget {
+class SheetTextOverlay : public QWidget, public PageTextSource {
   Q_OBJECT
 
  public:
@@ -26,6 +26,12 @@ class SheetTextOverlay : public QWidget {
   QPointF millimetres(const QPointF& pixels) const { return pixels / scale_; }
   QPointF pixels(const QPointF& mm) const { return mm * scale_; }
 
+  TextLayer* textLayer() const override { return layer_; }
+  int textPage() const override { return page_; }
+  QPoint globalPoint(const QPointF& mm) const override;
+  QPointF pageMillimetres(const QPoint& global) const override;
+  void revealText(const QRectF& mm) override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -38,8 +44,5 @@ class SheetTextOverlay : public QWidget {
   int page_ = -1;
   double scale_ = 1;
 };
-
-// The accessible of a SheetTextOverlay, with its page's text; for QAccessible::installFactory.
-QAccessibleInterface* sheetTextAccessible(const QString& className, QObject* object);
 
 }  // namespace keldoc

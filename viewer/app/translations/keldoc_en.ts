@@ -41,7 +41,7 @@
     </message>
 </context>
 <context>
-    <name>keldoc::SheetTextOverlay</name>
+    <name>keldoc::PageTextSource</name>
     <message>
         <source>ページ %1</source>
         <translation>Page %1</translation>
