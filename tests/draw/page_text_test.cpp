@@ -134,6 +134,23 @@ TEST_F(PageTextBoxes, ClippedCharactersAreNotReported) {
   EXPECT_EQ(text->plainText(), "ABCDE\nABCD\nAB\n");
 }
 
+TEST(PageTextCacheLimit, PagesUsedLongestAgoAreCapturedAgain) {
+  test::DocumentDir dir;
+  LoadedText loaded(dir.write(
+      "pages.keldoc",
+      QStringLiteral("<keldoc papersize=\"9\"><page><text size=\"10\">page 1</text></page>"
+                     "<page><text size=\"10\">page 2</text></page></keldoc>")));
+  // Room for one page of six characters.
+  PageTextCache cache(*loaded.state.CurrentBook, loaded.regional, loaded.colors, kPaperTextScale,
+                      10);
+  const auto first = cache.page(0);
+  EXPECT_EQ(cache.page(0), first);
+  EXPECT_EQ(cache.page(1)->plainText(), "page 2\n");
+  const auto again = cache.page(0);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again->plainText(), first->plainText());
+}
+
 TEST(PageTextCacheThreads, PagesCapturedOnceFromAnyThread) {
   test::DocumentDir dir;
   QString pages;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,12 +32,18 @@ inline constexpr TextCaptureScale kPaperTextScale{1200, 1200, 100};
 PageText CapturePageText(DrawingContext& context, TextCaptureSurface& surface, int index);
 
 // The text of each page of one book, captured once, when first asked for, on the thread that
-// asks; any thread may ask. A reloaded document is another book, with a cache of its own. The
-// book, settings and colours must outlive the cache.
+// asks; any thread may ask. The pages used longest ago are let go once the cache holds more
+// than maxCharacters (searching a long book passes every page), and captured again when asked
+// for. A reloaded document is another book, with a cache of its own. The book, settings and
+// colours must outlive the cache.
 class PageTextCache {
  public:
+  // About 75 MB of characters.
+  static constexpr std::size_t kMaxCharacters = std::size_t(1) << 20;
+
   PageTextCache(const TKelBook& book, const RegionalSettings& regional,
-                const SystemColors& systemColors, TextCaptureScale scale = kPaperTextScale);
+                const SystemColors& systemColors, TextCaptureScale scale = kPaperTextScale,
+                std::size_t maxCharacters = kMaxCharacters);
   ~PageTextCache();
 
   const TKelBook& book() const { return book_; }
@@ -47,8 +55,16 @@ class PageTextCache {
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
   TextCaptureScale scale_;
+  std::size_t maxCharacters_;
   std::mutex mutex_;
-  std::vector<std::shared_ptr<const PageText>> pages_;
+  struct Entry {
+    std::shared_ptr<const PageText> text;  // none while not held
+    std::list<int>::iterator use;
+  };
+  std::vector<Entry> pages_;
+  // The pages held, the one used last first, and their characters together.
+  std::list<int> recent_;
+  std::size_t characters_ = 0;
 };
 
 }  // namespace keldoc
