@@ -9,25 +9,30 @@
 namespace keldoc {
 namespace {
 
-// A page of one-unit characters 1 mm wide and 2 mm high, a line every 3 mm.
-PageText pageOf(const QStringList& lines) {
+// A page of text boxes, each of its lines, of one-unit characters 1 mm wide and 2 mm high, a
+// line every 3 mm.
+PageText pageOf(const QList<QStringList>& blocks) {
   PageText page;
-  for (int l = 0; l < lines.size(); ++l) {
-    TextLine line;
-    line.firstChar = int(page.chars.size());
-    line.charCount = int(lines[l].size());
-    page.lines.push_back(line);
-    for (int i = 0; i < lines[l].size(); ++i) {
-      const double x = i, y = 3.0 * l;
-      page.chars.push_back(
-          TextChar{lines[l][i].unicode(), {{{x, y}, {x + 1, y}, {x + 1, y + 2}, {x, y + 2}}}, l});
+  for (const QStringList& lines : blocks) {
+    page.blocks.push_back(TextBlock{int(page.lines.size()), int(lines.size())});
+    for (const QString& text : lines) {
+      const int l = int(page.lines.size());
+      TextLine line;
+      line.firstChar = int(page.chars.size());
+      line.charCount = int(text.size());
+      page.lines.push_back(line);
+      for (int i = 0; i < text.size(); ++i) {
+        const double x = i, y = 3.0 * l;
+        page.chars.push_back(
+            TextChar{text[i].unicode(), {{{x, y}, {x + 1, y}, {x + 1, y + 2}, {x, y + 2}}}, l});
+      }
     }
   }
   return page;
 }
 
 TEST(TextSearch, FindsEveryOccurrenceAsFoldingAllows) {
-  const PageText page = pageOf({"Total ＴＯＴＡＬ total", "ﾃｷｽﾄ テキスト てきすと"});
+  const PageText page = pageOf({{"Total ＴＯＴＡＬ total"}, {"ﾃｷｽﾄ テキスト てきすと"}});
   const struct {
     const char* needle;
     TextFolding folding;
@@ -37,8 +42,9 @@ TEST(TextSearch, FindsEveryOccurrenceAsFoldingAllows) {
       {"total", TextFolding::CaseWidthAndKana, {{0, 5}, {6, 11}, {12, 17}}},
       {"テキスト", TextFolding::Case, {{22, 26}}},
       {"テキスト", TextFolding::CaseWidthAndKana, {{17, 21}, {22, 26}, {27, 31}}},
-      // Lines are not joined: no match runs across a line break.
+      // No match runs from one box into another.
       {"totalﾃ", TextFolding::CaseWidthAndKana, {}},
+      {"total ﾃ", TextFolding::CaseWidthAndKana, {}},
       {"", TextFolding::Case, {}},
   };
   for (const auto& c : cases) {
@@ -47,8 +53,16 @@ TEST(TextSearch, FindsEveryOccurrenceAsFoldingAllows) {
   }
 }
 
+TEST(TextSearch, MatchesRunOnAcrossTheLinesOfABoxAsTheLayoutBrokeThem) {
+  // Broken at a space left out between "in" and "every", and between two kanji.
+  const PageText page = pageOf({{"Sales rose in", "every region;", "売上は北", "部で伸びた"}});
+  EXPECT_EQ(findInPage(page, u"in every", TextFolding::Case), std::vector<TextRange>({{11, 18}}));
+  EXPECT_EQ(findInPage(page, u"北部", TextFolding::Case), std::vector<TextRange>({{29, 31}}));
+  EXPECT_EQ(findInPage(page, u"inevery", TextFolding::Case), std::vector<TextRange>());
+}
+
 TEST(TextSearch, SelectedTextJoinsLinesWithNewlines) {
-  const PageText page = pageOf({"first line", "second"});
+  const PageText page = pageOf({{"first line", "second"}});
   EXPECT_EQ(page.text(6, 13), "line\nsec");
   EXPECT_EQ(page.charAt({6.5, 1}), 6);
   EXPECT_EQ(page.charAt({6.5, 2.5}), -1);

@@ -39,16 +39,25 @@ std::vector<TextRange> findInPage(const PageText& page, QStringView needle, Text
   std::vector<TextRange> matches;
   if (needle.isEmpty()) return matches;
   const QString wanted = foldText(needle, folding);
-  // The page's characters, a line break after each line, and for each code unit its character
-  // (-1 for the breaks).
+  // The page's characters with what lies between its lines, and for each code unit its
+  // character (-1 for what lies between).
+  std::vector<bool> startsBlock(page.lines.size(), false);
+  for (const TextBlock& block : page.blocks) startsBlock[size_t(block.firstLine)] = true;
   QString haystack;
   std::vector<int> owner;
   haystack.reserve(qsizetype(page.chars.size() + page.lines.size()));
   owner.reserve(size_t(haystack.capacity()));
   for (size_t i = 0; i < page.chars.size(); ++i) {
     if (i > 0 && page.chars[i].line != page.chars[i - 1].line) {
-      haystack += u'\n';
-      owner.push_back(-1);
+      if (startsBlock[size_t(page.chars[i].line)]) {
+        haystack += u'\n';
+        owner.push_back(-1);
+      } else if (page.chars[i - 1].code < 0x100 && page.chars[i].code < 0x100) {
+        // Inside a box, a line broken between two Latin characters was broken at a space the
+        // layout left out; other lines broke between characters and join directly.
+        haystack += u' ';
+        owner.push_back(-1);
+      }
     }
     const qsizetype before = haystack.size();
     page.chars[i].appendTo(haystack);

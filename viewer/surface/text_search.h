@@ -22,8 +22,9 @@ enum class TextFolding { Case, CaseWidthAndKana };
 // Folds each UTF-16 code unit to one code unit, so that positions stay where they were.
 QString foldText(QStringView text, TextFolding folding);
 
-// Every occurrence of needle on the page, in reading order, none overlapping. A match never
-// runs from one line into the next.
+// Every occurrence of needle on the page, in reading order, none overlapping. A match runs on
+// from one line of a text box into the next, as the layout broke the text, but never from one
+// box into another.
 std::vector<TextRange> findInPage(const PageText& page, QStringView needle, TextFolding folding);
 
 }  // namespace keldoc
