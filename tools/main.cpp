@@ -20,7 +20,7 @@ void printText(FILE* stream, const QString& text) { std::fputs(qPrintable(text),
 QList<keldoc::ToolCommand> commands() {
   return {keldoc::infoCommand(),    keldoc::renderCommand(),    keldoc::pdfCommand(),
           keldoc::convertCommand(), keldoc::thumbnailCommand(), keldoc::traceCommand(),
-          keldoc::printCommand()};
+          keldoc::printCommand(),   keldoc::textCommand()};
 }
 
 const keldoc::ToolCommand* findCommand(const QList<keldoc::ToolCommand>& commands,

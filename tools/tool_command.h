@@ -49,5 +49,6 @@ ToolCommand convertCommand();
 ToolCommand thumbnailCommand();
 ToolCommand traceCommand();
 ToolCommand printCommand();
+ToolCommand textCommand();
 
 }  // namespace keldoc

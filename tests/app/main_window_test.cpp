@@ -255,7 +255,12 @@ TEST_F(MainWindow, MenuAndToolBarCarryTheCommands) {
                                "最初のページ(&H)",
                                "最後のページ(&N)",
                                "再読み込み(&R)",
-                               "全画面表示(&F)"}));
+                               "全画面表示(&F)",
+                               "編集(&E)",
+                               "コピー(&C)",
+                               "すべて選択(&A)",
+                               "|",
+                               "検索(&F)"}));
   QStringList tools;
   for (QAction* item : child<QToolBar>("ActionToolBar1")->actions())
     tools.append(item->isSeparator() ? "|" : item->text());

@@ -34,7 +34,7 @@ check() {
   [ "$got" = "$expected" ] || fail "keldoc-tool ${*:2}: got '$got', expected '$expected'"
 }
 check "render" keldoc-tool re
-check "--help --version convert info pdf print render thumbnail trace" keldoc-tool ""
+check "--help --version convert info pdf print render text thumbnail trace" keldoc-tool ""
 check "--dpi" keldoc-tool render a.keldoc --d
 check "--quality" keldoc-tool convert --q
 check "a.keldoc b.keldoc folder" keldoc-tool render ""

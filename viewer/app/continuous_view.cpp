@@ -1,14 +1,17 @@
 #include "continuous_view.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
 
+#include "device_units.h"
 #include "kel_book.h"
 #include "page_raster.h"
 #include "scrolling.h"
+#include "text_layer.h"
 
 namespace keldoc {
 namespace {
@@ -104,6 +107,7 @@ void ContinuousView::followPageInView() {
   if (page == pageInView_) return;
   pageInView_ = page;
   if (page >= 0) emit pageInViewChanged(page);
+  announcePage(this);
 }
 
 void ContinuousView::keep(int index, const QImage& image, const QStringList& drawingNotices) {
@@ -112,11 +116,84 @@ void ContinuousView::keep(int index, const QImage& image, const QStringList& dra
   viewport()->update();
 }
 
+int ContinuousView::sheetLeft() const {
+  return std::max(kGap, (viewport()->width() - sheet_.width()) / 2) -
+         horizontalScrollBar()->value();
+}
+
+double ContinuousView::pixelsPerMillimetre() const {
+  return PixelsPerMillimetre(renderer_.scale().dx, renderer_.scale().zoom);
+}
+
+std::pair<int, QPointF> ContinuousView::pageAt(const QPointF& point) const {
+  if (pageCount_ == 0 || stride() <= 0) return {-1, {}};
+  const double y = point.y() + verticalScrollBar()->value();
+  const int index = int((y - kGap) / stride());
+  if (index < 0 || index >= pageCount_) return {-1, {}};
+  const QPointF onSheet(point.x() - sheetLeft(), y - double(pageTop(index)));
+  if (onSheet.x() < 0 || onSheet.y() < 0 || onSheet.x() > sheet_.width() ||
+      onSheet.y() > sheet_.height())
+    return {-1, {}};
+  return {index, onSheet / pixelsPerMillimetre()};
+}
+
+void ContinuousView::setTextLayer(TextLayer* layer) {
+  text_ = layer;
+  viewport()->setMouseTracking(true);
+  connect(layer, &TextLayer::changed, this, [this] {
+    viewport()->update();
+    announceSelection(this, *this);
+  });
+}
+
+QPoint ContinuousView::globalPoint(const QPointF& mm) const {
+  const QPointF onSheet = mm * pixelsPerMillimetre();
+  const double top = double(pageTop(pageInView())) - verticalScrollBar()->value();
+  return viewport()->mapToGlobal(QPointF(sheetLeft() + onSheet.x(), top + onSheet.y())).toPoint();
+}
+
+QPointF ContinuousView::pageMillimetres(const QPoint& global) const {
+  const auto [index, mm] = pageAt(viewport()->mapFromGlobal(QPointF(global)));
+  // A point on another page lies on no character of the page read.
+  return index == pageInView() ? mm : QPointF(-1e9, -1e9);
+}
+
+void ContinuousView::reveal(int index, const QRectF& mm) {
+  const double scale = pixelsPerMillimetre();
+  const qint64 top = pageTop(index) + qint64(mm.top() * scale);
+  const qint64 bottom = pageTop(index) + qint64(mm.bottom() * scale);
+  QScrollBar* bar = verticalScrollBar();
+  if (top >= bar->value() && bottom <= bar->value() + viewport()->height()) return;
+  bar->setValue(int(std::clamp<qint64>(top - viewport()->height() / 3, 0, INT_MAX)));
+}
+
+void ContinuousView::mousePressEvent(QMouseEvent* event) {
+  const auto [index, mm] = pageAt(event->position());
+  if (!text_ || event->button() != Qt::LeftButton)
+    return QAbstractScrollArea::mousePressEvent(event);
+  if (index < 0)
+    text_->clearSelection();
+  else
+    text_->press(index, mm);
+}
+
+void ContinuousView::mouseMoveEvent(QMouseEvent* event) {
+  const auto [index, mm] = pageAt(event->position());
+  if (!text_ || index < 0) {
+    viewport()->unsetCursor();
+    return QAbstractScrollArea::mouseMoveEvent(event);
+  }
+  if (event->buttons() & Qt::LeftButton) text_->drag(index, mm);
+  if (text_->overText(index, mm))
+    viewport()->setCursor(Qt::IBeamCursor);
+  else
+    viewport()->unsetCursor();
+}
+
 void ContinuousView::paintEvent(QPaintEvent*) {
   if (pageCount_ == 0) return;
   QPainter painter(viewport());
-  const int left =
-      std::max(kGap, (viewport()->width() - sheet_.width()) / 2) - horizontalScrollBar()->value();
+  const int left = sheetLeft();
   const int top = verticalScrollBar()->value();
   const int first = std::max(0, (top - kGap) / stride());
   for (int index = first; index < pageCount_; ++index) {
@@ -127,6 +204,7 @@ void ContinuousView::paintEvent(QPaintEvent*) {
       painter.drawImage(sheet, *drawn);
     else
       painter.fillRect(sheet, Qt::white);
+    if (text_) text_->paint(painter, index, sheet.topLeft(), pixelsPerMillimetre());
   }
 }
 

@@ -3,17 +3,23 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
 #include <utility>
 
 #include "page_renderer.h"
+#include "page_text_accessible.h"
 #include "zoom_steps.h"
 
 namespace keldoc {
 
+class TextLayer;
+
 // Every page of the book in one scrolled column with a small gap between sheets. Only the
 // pages in view and the one after them are drawn (on worker threads) and kept, so memory
 // stays bounded whatever the page count; a page not drawn yet shows as a plain white sheet.
-class ContinuousView : public QAbstractScrollArea {
+// Assistive technology reads the page in view.
+class ContinuousView : public QAbstractScrollArea, public PageTextSource {
   Q_OBJECT
 
  public:
@@ -32,6 +38,17 @@ class ContinuousView : public QAbstractScrollArea {
   QList<int> keptPages() const { return pages_.keys(); }
   PageRenderer& renderer() { return renderer_; }
 
+  // The text layer whose marks the sheets show and in which the mouse selects.
+  void setTextLayer(TextLayer* layer);
+  // Scrolls the least that brings an area of page index (page millimetres) into view.
+  void reveal(int index, const QRectF& mm);
+
+  TextLayer* textLayer() const override { return text_; }
+  int textPage() const override { return text_ ? pageInView() : -1; }
+  QPoint globalPoint(const QPointF& mm) const override;
+  QPointF pageMillimetres(const QPoint& global) const override;
+  void revealText(const QRectF& mm) override { reveal(pageInView(), mm); }
+
  signals:
   void pageInViewChanged(int index);
   void notices(const QStringList& notices);
@@ -41,6 +58,8 @@ class ContinuousView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void updateScrollRange();
@@ -51,6 +70,11 @@ class ContinuousView : public QAbstractScrollArea {
   // int's end.
   qint64 pageTop(int index) const;
   int stride() const;
+  // The sheet's left edge in the viewport.
+  int sheetLeft() const;
+  double pixelsPerMillimetre() const;
+  // The page under a viewport point and the point on it in page millimetres; -1 for none.
+  std::pair<int, QPointF> pageAt(const QPointF& point) const;
   void keep(int index, const QImage& image, const QStringList& notices);
 
   PageRenderer renderer_;
@@ -61,6 +85,7 @@ class ContinuousView : public QAbstractScrollArea {
   std::pair<int, int> warmedAround_{-1, -1};
   int pageInView_ = -1;
   bool scrollingToPage_ = false;
+  TextLayer* text_ = nullptr;
 };
 
 }  // namespace keldoc

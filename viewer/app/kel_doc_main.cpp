@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "document_extension.h"
 #include "document_watcher.h"
 #include "error_box.h"
+#include "find_bar.h"
 #include "navigation_row.h"
 #include "page_display.h"
 #include "page_views.h"
@@ -70,6 +72,7 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
       systemColors_(QGuiApplication::palette()),
       Panel1(new NavigationRow(state_, [this](int n) { drawMonitor(n); })),
       views_(new PageViews(regional_, systemColors_)),
+      findBar_(new FindBar),
       thumbnails_(new ThumbnailPanel(regional_, systemColors_, this)),
       watcher_(new DocumentWatcher(this)),
       ProgressBar1(new QProgressBar),
@@ -80,6 +83,7 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
   setFont(pixelFont(QStringLiteral("メイリオ"), 13));
   createActions();
   createViewActions();
+  createEditActions();
   createBars();
   createViews();
 
@@ -175,6 +179,21 @@ void TFKelDocMain::createViewActions() {
     toggle->setCheckable(true);
 }
 
+void TFKelDocMain::createEditActions() {
+  const auto action = [this](const char* name, const QString& caption,
+                             QKeySequence::StandardKey key, auto command) {
+    auto* result = new QAction(caption, this);
+    result->setObjectName(QLatin1String(name));
+    result->setShortcut(key);
+    connect(result, &QAction::triggered, this, command);
+    return result;
+  };
+  findAction_ = action("Find", tr("検索(&F)"), QKeySequence::Find, [this] { findBar_->open(); });
+  selectAllAction_ = action("SelectAll", tr("すべて選択(&A)"), QKeySequence::SelectAll,
+                            [this] { views_->text().selectPage(pageIndex(state_.nowpage)); });
+  copyAction_ = action("Copy", tr("コピー(&C)"), QKeySequence::Copy, &TFKelDocMain::copySelection);
+}
+
 void TFKelDocMain::createBars() {
   QMenuBar* menu = menuBar();
   menu->setObjectName(QStringLiteral("ActionMainMenuBar1"));
@@ -196,6 +215,11 @@ void TFKelDocMain::createBars() {
   viewMenu->addSeparator();
   viewMenu->addActions({firstPageAction_, lastPageAction_, reloadAction_, fullScreenAction_});
 
+  QMenu* editMenu = menu->addMenu(tr("編集(&E)"));
+  editMenu->addActions({copyAction_, selectAllAction_});
+  editMenu->addSeparator();
+  editMenu->addAction(findAction_);
+
   QToolBar* tools = addToolBar(QStringLiteral("ActionToolBar1"));
   tools->setObjectName(QStringLiteral("ActionToolBar1"));
   tools->setFont(pixelFont(QStringLiteral("Tahoma"), 11));
@@ -214,6 +238,8 @@ void TFKelDocMain::createViews() {
   column->setSpacing(0);
   column->addWidget(Panel1);
   column->addWidget(views_, 1);
+  column->addWidget(findBar_);
+  findBar_->hide();
   setCentralWidget(client);
   views_->sheetView()->setHint(
       tr("開く(O) コマンドで文書を開くか、ここに .keldoc ファイルをドロップしてください。"));
@@ -239,6 +265,30 @@ void TFKelDocMain::createViews() {
     settings_.setZoom(views_->chosenZoom(), fit);
   });
   connect(views_, &PageViews::notices, this, &TFKelDocMain::showNotices);
+  TextFinder& finder = views_->text().finder();
+  connect(findBar_, &FindBar::searchChanged, this, [this] { findText(true); });
+  connect(findBar_, &FindBar::step, this, [this, &finder](bool forward) {
+    // From the match shown, unless the user went to another page since.
+    const int shown = pageIndex(state_.nowpage);
+    finder.step(forward, shown == matchShownOn_ ? finder.current().page : shown);
+  });
+  connect(findBar_, &FindBar::closed, this, [this] {
+    views_->text().endSearch();
+    views_->currentWidget()->setFocus();
+  });
+  connect(&finder, &TextFinder::progress, this, [this, &finder](int count, bool finished) {
+    findBar_->showCount(count, finder.currentNumber(), finished);
+  });
+  connect(&finder, &TextFinder::currentChanged, this, [this, &finder](int page, TextRange range) {
+    if (page != pageIndex(state_.nowpage)) {
+      state_.nowpage = page + 1;
+      showCurrentPage();
+    }
+    views_->reveal(page, range);
+    // In the column, the page in view may now be a neighbour of the match's.
+    matchShownOn_ = pageIndex(state_.nowpage);
+    findBar_->showCount(finder.count(), finder.currentNumber(), finder.finished());
+  });
   connect(views_->sheetView(), &PageDisplay::pastEnd, this, &TFKelDocMain::turnPage);
   connect(views_->columnView(), &ContinuousView::pageInViewChanged, this,
           &TFKelDocMain::followPage);
@@ -293,6 +343,8 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
       const TKelBook* book = window.state_.CurrentBook.get();
       window.views_->setBook(book);
       window.thumbnails_->showBook(book, window.fontPixelsPerInch_);
+      // The matches are counted again in the new book, staying on the page shown.
+      window.findText(false);
     }
   } showBookAfterwards{*this};
   const LoadOutcome outcome =
@@ -324,6 +376,17 @@ void TFKelDocMain::drawMonitor(int n) {
   if (!state_.CurrentBook) return;
   thumbnails_->markPage(n);
   views_->showPage(n);
+}
+
+void TFKelDocMain::findText(bool showFirst) {
+  if (findBar_->isHidden()) return;
+  views_->text().finder().start(views_->text().cache(), findBar_->needle(), findBar_->folding(),
+                                pageIndex(state_.nowpage), showFirst);
+}
+
+void TFKelDocMain::copySelection() {
+  const QString text = views_->text().selectedText();
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
 void TFKelDocMain::showNotices(const QStringList& notices) {

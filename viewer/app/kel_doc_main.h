@@ -19,6 +19,7 @@ class QTimer;
 namespace keldoc {
 
 class DocumentWatcher;
+class FindBar;
 class NavigationRow;
 class PageViews;
 class ThumbnailPanel;
@@ -79,6 +80,7 @@ class TFKelDocMain : public QMainWindow {
  private:
   void createActions();
   void createViewActions();
+  void createEditActions();
   void createBars();
   void createViews();
   void restoreSettings();
@@ -104,6 +106,10 @@ class TFKelDocMain : public QMainWindow {
   void showNotices(const QStringList& notices);
   // Writes nowpage into the page edit and draws that page.
   void showCurrentPage();
+  // Finds the find bar's text in the shown book from the current page on; showFirst goes to
+  // the first match.
+  void findText(bool showFirst);
+  void copySelection();
 
   DesktopServices desktop_;
   PrintServices printing_;
@@ -115,6 +121,8 @@ class TFKelDocMain : public QMainWindow {
   int dy_ = 0;
   int fontPixelsPerInch_ = 96;
   int busy_ = 0;
+  // The page shown when find last showed a match.
+  int matchShownOn_ = -1;
   bool closePending_ = false;
   // The Open dialog's file: it reopens in that file's folder.
   QString openFileName_;
@@ -138,8 +146,12 @@ class TFKelDocMain : public QMainWindow {
   QAction* lastPageAction_;
   QAction* reloadAction_;
   QAction* fullScreenAction_;
+  QAction* findAction_;
+  QAction* selectAllAction_;
+  QAction* copyAction_;
   NavigationRow* Panel1;
   PageViews* views_;
+  FindBar* findBar_;
   ThumbnailPanel* thumbnails_;
   DocumentWatcher* watcher_;
   QProgressBar* ProgressBar1;

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 
 #include "scrolling.h"
+#include "sheet_text_overlay.h"
+#include "text_layer.h"
 
 namespace keldoc {
 namespace {
@@ -20,7 +22,10 @@ constexpr QSize kBlankSheet(105, 105);
 }  // namespace
 
 PageDisplay::PageDisplay(QWidget* parent)
-    : QScrollArea(parent), PImg(new QWidget), Image1(new QLabel(PImg)) {
+    : QScrollArea(parent),
+      PImg(new QWidget),
+      Image1(new QLabel(PImg)),
+      text_(new SheetTextOverlay(PImg)) {
   setObjectName(QStringLiteral("ScrollBox1"));
   PImg->setObjectName(QStringLiteral("PImg"));
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -46,6 +51,8 @@ void PageDisplay::showSheet(const QImage& sheet) {
   Image1->setFixedSize(size);
   Image1->setPixmap(QPixmap::fromImage(sheet));
   PImg->setFixedSize(size + surround());
+  text_->setGeometry(Image1->geometry());
+  text_->raise();
 }
 
 QImage PageDisplay::sheet() const { return Image1->pixmap().toImage(); }
@@ -58,6 +65,18 @@ void PageDisplay::setHint(const QString& hint) {
 void PageDisplay::scrollToEnd(bool bottom) {
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bottom ? bar->maximum() : bar->minimum());
+}
+
+void PageDisplay::setTextLayer(TextLayer* layer) { text_->setLayer(layer); }
+
+void PageDisplay::setTextPage(int index, double pixelsPerMillimetre) {
+  text_->setPage(index, pixelsPerMillimetre);
+}
+
+void PageDisplay::reveal(const QRectF& mm) {
+  const QRectF area(Image1->pos() + text_->pixels(mm.topLeft()), mm.size() * text_->scale());
+  ensureVisible(int(area.center().x()), int(area.center().y()), int(area.width() / 2) + 40,
+                int(area.height() / 2) + 40);
 }
 
 void PageDisplay::keyPressEvent(QKeyEvent* event) {

@@ -7,6 +7,9 @@ class QLabel;
 
 namespace keldoc {
 
+class TextLayer;
+class SheetTextOverlay;
+
 // The scroll box that shows the sheet (the rendered page) on a surround in
 // the button-face colour: 11 pixels left of the sheet, 20 above, 69 to the
 // right and 60 below. The surround is centred across a wider view.
@@ -29,6 +32,13 @@ class PageDisplay : public QScrollArea {
   // Shows the top or the bottom of the sheet.
   void scrollToEnd(bool bottom);
 
+  // The text layer the sheet shows marks of and selects in with the mouse, as page index
+  // drawn at pixelsPerMillimetre; none before a page is shown.
+  void setTextLayer(TextLayer* layer);
+  void setTextPage(int index, double pixelsPerMillimetre);
+  // Scrolls the least that brings an area of the sheet (page millimetres) into view.
+  void reveal(const QRectF& mm);
+
  signals:
   // A key asked to scroll past the bottom (or top) of the sheet: the next (previous) page.
   void pastEnd(bool down);
@@ -40,6 +50,7 @@ class PageDisplay : public QScrollArea {
  private:
   QWidget* PImg;
   QLabel* Image1;
+  SheetTextOverlay* text_;
   QString hint_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "continuous_view.h"
+#include "device_units.h"
 #include "drawing_context.h"
 #include "page_display.h"
 #include "page_raster.h"
@@ -19,10 +20,13 @@ PageViews::PageViews(const RegionalSettings& regional, const SystemColors& syste
       column_(new ContinuousView(regional, systemColors)),
       neighbours_(regional, systemColors),
       regional_(regional),
-      systemColors_(systemColors) {
+      systemColors_(systemColors),
+      text_(regional, systemColors) {
   setObjectName(QStringLiteral("PageViews"));
   addWidget(sheet_);
   addWidget(column_);
+  sheet_->setTextLayer(&text_);
+  column_->setTextLayer(&text_);
   connect(column_, &ContinuousView::notices, this, &PageViews::notices);
 }
 
@@ -30,12 +34,14 @@ void PageViews::setScreen(int dx, int dy, int fontPixelsPerInch) {
   dx_ = dx;
   dy_ = dy;
   fontPixelsPerInch_ = fontPixelsPerInch;
+  text_.setScreen(dx, fontPixelsPerInch);
 }
 
 void PageViews::setBook(const TKelBook* book) {
   book_ = book;
   neighbours_.reset(book, scale());
   shownZoom_ = 0;
+  text_.setBook(book);
   column_->showBook(continuous() ? book : nullptr, scale());
 }
 
@@ -55,6 +61,7 @@ void PageViews::showPage(int index) {
   shownZoom_ = s.zoom;
   sheet_->showSheet(renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch,
                                sheet_->devicePixelRatioF()));
+  sheet_->setTextPage(index, PixelsPerMillimetre(s.dx, s.zoom));
   const QStringList cutShort = context.takeNotices();
   if (!cutShort.isEmpty()) emit notices(cutShort);
   // The pages a reader turns to next find their pictures decoded.
@@ -63,6 +70,19 @@ void PageViews::showPage(int index) {
   if (neighbours_.book() != book_ || !(neighbours_.scale() == sheetScale))
     neighbours_.reset(book_, sheetScale);
   neighbours_.warmPictures({index + 1, index - 1});
+}
+
+void PageViews::reveal(int index, TextRange range) {
+  const std::shared_ptr<const PageText> page = text_.page(index);
+  QRectF area;
+  for (int i = range.first; i < range.last && i < int(page->chars.size()); ++i)
+    area |= page->chars[size_t(i)].bounds();
+  if (continuous()) {
+    column_->reveal(index, area);
+    return;
+  }
+  if (index != shownIndex_ || shownZoom_ == 0) showPage(index);
+  sheet_->reveal(area);
 }
 
 void PageViews::scrollOneStep(bool down) {

@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 
 #include "page_renderer.h"
+#include "text_layer.h"
 #include "zoom_steps.h"
 
 namespace keldoc {
@@ -43,6 +44,11 @@ class PageViews : public QStackedWidget {
   // Switches between the sheet and the column, staying on page index.
   void setContinuous(bool on, int index);
 
+  // The shown book's text: its selection and find's matches, painted on either view.
+  TextLayer& text() { return text_; }
+  // Shows page index (drawing it, or scrolling the column) with its characters in range in view.
+  void reveal(int index, TextRange range);
+
   PageDisplay* sheetView() const { return sheet_; }
   ContinuousView* columnView() const { return column_; }
 
@@ -66,6 +72,7 @@ class PageViews : public QStackedWidget {
   PageRenderer neighbours_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
+  TextLayer text_;
   const TKelBook* book_ = nullptr;
   int dx_ = 0;
   int dy_ = 0;

@@ -24,6 +24,10 @@ inline int ScreenResolution(int logicalPixelsPerInch) {
 
 // Device pixels per millimetre of text and shapes, which scale both axes with dx.
 inline double PixelsPerMillimetre(int dpi, int zoom) { return double(dpi) * zoom / 2540; }
+// The other way: where on the page, in millimetres, a device position of text or shapes lies.
+inline double PageMillimetres(double pixels, int dpi, int zoom) {
+  return pixels / PixelsPerMillimetre(dpi, zoom);
+}
 
 // A shape's position or extent: to the nearest pixel, halves to even. An extent of exactly
 // -1 mm stays -1 pixel, unscaled.

@@ -18,11 +18,6 @@
 namespace keldoc {
 namespace {
 
-// Qt's font metrics overflow once an ascent reaches 16384 pixels; an em of
-// 8192 keeps even tall faces below that (about 980 points at 600 dpi).
-constexpr std::int64_t kMaxEmPixels = 8192;
-// A font of height 0 gets the size a fresh canvas font has: 8 points.
-constexpr int kDefaultPoints = 8;
 // Beyond every device coordinate a drawing can produce.
 constexpr qreal kUnbounded = 1e12;
 
@@ -126,24 +121,9 @@ QPainterSurface::QPainterSurface(QPainter& painter, int fontPixelsPerInch,
   setBrush(TKelBrush{});
 }
 
-int QPainterSurface::emPixels(const SurfaceFont& font) const {
-  std::int64_t em;
-  if (font.height < 0) {
-    em = -std::int64_t(font.height);
-  } else if (font.height > 0) {
-    // A positive height is the cell: scale the em by the face's cell-to-em ratio.
-    const QFontMetricsF reference(qtFont(font, kReferenceEm));
-    const qreal cell = reference.ascent() + reference.descent();
-    em = cell > 0 ? std::llround(font.height * double(kReferenceEm) / cell) : font.height;
-  } else {
-    em = std::llround(kDefaultPoints * fontPixelsPerInch_ / 72.0);
-  }
-  return int(std::clamp<std::int64_t>(em, 1, kMaxEmPixels));
-}
-
 void QPainterSurface::setFont(const SurfaceFont& font) {
   font_ = font;
-  qfont_ = qtFont(font, emPixels(font));
+  qfont_ = qtFont(font, EmPixels(font, fontPixelsPerInch_));
   const QFontMetrics metrics(qfont_, painter_.device());
   ascent_ = metrics.ascent();
   cellHeight_ = metrics.ascent() + metrics.descent();

@@ -44,7 +44,6 @@ class QPainterSurface : public DrawingSurface {
   TextMeasurer& measurer() override { return measurer_; }
 
  private:
-  int emPixels(const SurfaceFont& font) const;
   // Moves the painter's origin to the start of a line and turns it by the
   // font's escapement.
   void placeLine(int x, int y);

@@ -1,12 +1,20 @@
 #include "qt_text_measurer.h"
 
 #include <QChar>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "device_units.h"
 
 namespace keldoc {
 namespace {
+
+// Qt's font metrics overflow once an ascent reaches 16384 pixels; an em of
+// 8192 keeps even tall faces below that (about 980 points at 600 dpi).
+constexpr std::int64_t kMaxEmPixels = 8192;
+// A font of height 0 gets the size a fresh canvas font has: 8 points.
+constexpr int kDefaultPoints = 8;
 
 bool sameStyle(const QString& face, bool bold, bool italic, const SurfaceFont& font) {
   return bold == font.bold && italic == font.italic && face == font.face;
@@ -21,6 +29,21 @@ QFont qtFont(const SurfaceFont& font, int emPixels) {
   f.setItalic(font.italic);
   f.setKerning(false);
   return f;
+}
+
+int EmPixels(const SurfaceFont& font, int fontPixelsPerInch) {
+  std::int64_t em;
+  if (font.height < 0) {
+    em = -std::int64_t(font.height);
+  } else if (font.height > 0) {
+    // A positive height is the cell: scale the em by the face's cell-to-em ratio.
+    const QFontMetricsF reference(qtFont(font, kReferenceEm));
+    const qreal cell = reference.ascent() + reference.descent();
+    em = cell > 0 ? std::llround(font.height * double(kReferenceEm) / cell) : font.height;
+  } else {
+    em = std::llround(kDefaultPoints * fontPixelsPerInch / 72.0);
+  }
+  return int(std::clamp<std::int64_t>(em, 1, kMaxEmPixels));
 }
 
 QtTextMeasurer::QtTextMeasurer() = default;

@@ -15,6 +15,11 @@ namespace keldoc {
 // Kerning is off: the drawing layer places every character by itself.
 QFont qtFont(const SurfaceFont& font, int emPixels);
 
+// The character height (em) in pixels that a surface font draws at, with fonts turning points
+// into pixels at fontPixelsPerInch: its own em, its cell scaled by the face's cell-to-em ratio,
+// or the default 8 points; bounded where Qt's metrics still hold.
+int EmPixels(const SurfaceFont& font, int fontPixelsPerInch);
+
 // Measures code units in the reference font (em 4096 pixels) through Qt's
 // font matching, substitutions and fallbacks included. Advances are cached per
 // face and style; a cached value is the one Qt gave the first time.

@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>keldoc::FindBar</name>
+    <message>
+        <source>全角/半角・ひらがな/カタカナを区別しない(&amp;K)</source>
+        <translation>Match &amp;kana and full/half width</translation>
+    </message>
+    <message>
+        <source>検索する文字列</source>
+        <translation>Text to find</translation>
+    </message>
+    <message>
+        <source>前を検索 (Shift+Enter)</source>
+        <translation>Previous match (Shift+Enter)</translation>
+    </message>
+    <message>
+        <source>次を検索 (Enter)</source>
+        <translation>Next match (Enter)</translation>
+    </message>
+    <message>
+        <source>閉じる (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>検索:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>見つかりません</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>%1 / %2 件</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 件</source>
+        <translation>%1 matches</translation>
+    </message>
+</context>
+<context>
+    <name>keldoc::PageTextSource</name>
+    <message>
+        <source>ページ %1</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
     <name>keldoc::TFKelDocMain</name>
     <message>
         <source>開く(&amp;O)</source>
@@ -90,6 +136,22 @@
     <message>
         <source>%1 は KelDoc 文書ではありません (最上位の要素が keldoc ではありません)。</source>
         <translation>%1 is not a KelDoc document: its root element is not keldoc.</translation>
+    </message>
+    <message>
+        <source>検索(&amp;F)</source>
+        <translation>&amp;Find...</translation>
+    </message>
+    <message>
+        <source>すべて選択(&amp;A)</source>
+        <translation>Select &amp;All</translation>
+    </message>
+    <message>
+        <source>コピー(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
     </message>
 </context>
 </TS>
