@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "device_units.h"
 #include "drawing_context.h"
 #include "error.h"
 #include "file_name.h"
@@ -12,13 +13,6 @@
 #include "qpainter_surface.h"
 
 namespace keldoc {
-namespace {
-
-// Resolution of the drawing; the PDF itself is vector, so this only sets
-// where text and lines snap.
-constexpr int kPdfResolution = 1200;
-
-}  // namespace
 
 void writePdf(DrawingContext& context, const QString& title, const std::vector<int>& pages,
               const QString& target, const std::function<void()>& pageDone) {
@@ -31,14 +25,14 @@ void writePdf(DrawingContext& context, const QString& title, const std::vector<i
     QPdfWriter writer(&file);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("keldoc-tool"));
-    writer.setResolution(kPdfResolution);
+    writer.setResolution(kPdfDpi);
     writer.setPageLayout(paperLayout(context.book()));
     QPainter painter(&writer);
     if (!painter.isActive()) throw failed("started");
-    QPainterSurface surface(painter, kPdfResolution, context.systemColors());
+    QPainterSurface surface(painter, kPdfDpi, context.systemColors());
     for (size_t i = 0; i < pages.size(); ++i) {
       if (i > 0) writer.newPage();
-      DrawBookPage(pages[i], context, surface, kPdfResolution, kPdfResolution, 100, 0, 0);
+      DrawBookPage(pages[i], context, surface, kPdfDpi, kPdfDpi, 100, 0, 0);
       if (pageDone) pageDone();
     }
     if (!painter.end()) throw failed("finished");

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "device_units.h"
 #include "page_text.h"
 
 namespace keldoc {
@@ -23,9 +24,8 @@ struct TextCaptureScale {
   int fontPixelsPerInch;
   int zoom;
 };
-// That of the PDF export and of printing at 1200 dpi: lines break where they break on paper,
-// and a pixel is about 0.02 mm.
-inline constexpr TextCaptureScale kPaperTextScale{1200, 1200, 100};
+// That of the PDF export and of printing at 1200 dpi: lines break where they break on paper.
+inline constexpr TextCaptureScale kPaperTextScale{kPdfDpi, kPdfDpi, 100};
 
 // Draws page index of the context's book on the surface, at the surface's scale, and returns
 // the text it drew. Any other index gives no text.

@@ -16,6 +16,10 @@ inline constexpr int kReferenceEm = 4096;
 // The screen's standard logical resolution, and the one that pages are drawn at on it.
 inline constexpr int kStandardScreenDpi = 96;
 
+// The resolution PDFs are drawn at: the PDF itself is vector, so this only sets where text
+// and lines snap, about 0.02 mm apart.
+inline constexpr int kPdfDpi = 1200;
+
 // Pixels per inch the viewer draws a page at on a screen of the given logical resolution:
 // that resolution divided by 1.1226, halves to even (96 gives 86).
 inline int ScreenResolution(int logicalPixelsPerInch) {

@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>印刷設定(&amp;D)</source>
-        <translation>Print SetPrint Setup...amp;up...</translation>
+        <translation>Print Set&amp;up...</translation>
     </message>
     <message>
         <source>保存(&amp;S)</source>
