@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "base64.h"
+#include "document_folder.h"
 #include "jpeg_encoder.h"
 #include "scale_document.h"
 
 namespace {
+
+constexpr const char* kProgram = "bench_documents";
 
 using namespace keldoc;
 
@@ -156,38 +159,22 @@ QByteArray picturePages(const std::vector<QByteArray>& jpegs) {
   return xml + "</keldoc>\n";
 }
 
-void write(const QDir& dir, const QString& name, const QByteArray& bytes) {
-  QFile file(dir.filePath(name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-    std::fprintf(stderr, "bench_documents: cannot write %s\n", qPrintable(file.fileName()));
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("Usage: bench_documents DIR\n", stderr);
-    return 64;
-  }
-  const QDir dir(QString::fromLocal8Bit(argv[1]));
-  if (!QDir().mkpath(dir.path())) {
-    std::fprintf(stderr, "bench_documents: cannot create the directory %s\n", argv[1]);
-    return 1;
-  }
+  const QDir dir = documentFolder(kProgram, argc, argv);
   const QByteArray denseA = encodeJpeg(photo(1200, 900, 21), kQuality);
   const QByteArray denseB = encodeJpeg(photo(1200, 900, 22), kQuality);
-  write(dir, QStringLiteral("dense.keldoc"), densePage(denseA, denseB, "9"));
-  write(dir, QStringLiteral("dense-a3.keldoc"), densePage(denseA, denseB, "8"));
+  writeDocument(kProgram, dir, QStringLiteral("dense.keldoc"), densePage(denseA, denseB, "9"));
+  writeDocument(kProgram, dir, QStringLiteral("dense-a3.keldoc"), densePage(denseA, denseB, "8"));
 
   std::vector<QByteArray> jpegs;
   for (int i = 0; i < 20; ++i) {
     jpegs.push_back(encodeJpeg(photo(1600, 1200, i), kQuality));
-    write(dir, QStringLiteral("photo-%1.jpg").arg(i), jpegs.back());
+    writeDocument(kProgram, dir, QStringLiteral("photo-%1.jpg").arg(i), jpegs.back());
   }
-  write(dir, QStringLiteral("pictures.keldoc"), picturePages(jpegs));
-  write(dir, QStringLiteral("scale.keldoc"), scaleDocument());
+  writeDocument(kProgram, dir, QStringLiteral("pictures.keldoc"), picturePages(jpegs));
+  writeDocument(kProgram, dir, QStringLiteral("scale.keldoc"), scaleDocument());
 
   if (!photo(4000, 3000, 0).save(dir.filePath(QStringLiteral("photo.bmp")), "BMP")) {
     std::fprintf(stderr, "bench_documents: cannot write %s\n",

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base64.h"
+#include "document_folder.h"
 #include "jpeg_encoder.h"
 
 extern "C" {
@@ -24,6 +25,8 @@ extern "C" {
 }
 
 namespace {
+
+constexpr const char* kProgram = "picture_documents";
 
 using namespace keldoc;
 
@@ -132,26 +135,10 @@ QByteArray drawjpeg(const QString& name, int width) {
 
 const QByteArray kStart = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<keldoc papersize=\"9\">\n";
 
-void write(const QDir& dir, const QString& name, const QByteArray& bytes) {
-  QFile file(dir.filePath(name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-    std::fprintf(stderr, "picture_documents: cannot write %s\n", qPrintable(file.fileName()));
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("Usage: picture_documents DIR\n", stderr);
-    return 64;
-  }
-  const QDir dir(QString::fromLocal8Bit(argv[1]));
-  if (!QDir().mkpath(dir.path())) {
-    std::fprintf(stderr, "picture_documents: cannot create the directory %s\n", argv[1]);
-    return 1;
-  }
+  const QDir dir = documentFolder(kProgram, argc, argv);
 
   QByteArray album = kStart;
   QByteArray pictures;
@@ -159,15 +146,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kAlbumPhotos; ++i) {
     const QString name = QStringLiteral("album-%1").arg(i);
     const QByteArray jpeg = encodeJpeg(photo(4000, 3000, i), 90);
-    write(dir, name + QStringLiteral(".jpg"), jpeg);
+    writeDocument(kProgram, dir, name + QStringLiteral(".jpg"), jpeg);
     album += drawjpeg(name, 180);
     pictures += jpegElement(name, jpeg);
     if (i == 0) firstPhoto = jpeg;
   }
-  write(dir, QStringLiteral("album.keldoc"), album + pictures + "</keldoc>\n");
-  write(dir, QStringLiteral("photo-page.keldoc"),
-        kStart + drawjpeg(QStringLiteral("album-0"), 150) +
-            jpegElement(QStringLiteral("album-0"), firstPhoto) + "</keldoc>\n");
+  writeDocument(kProgram, dir, QStringLiteral("album.keldoc"), album + pictures + "</keldoc>\n");
+  writeDocument(kProgram, dir, QStringLiteral("photo-page.keldoc"),
+                kStart + drawjpeg(QStringLiteral("album-0"), 150) +
+                    jpegElement(QStringLiteral("album-0"), firstPhoto) + "</keldoc>\n");
 
   const QByteArray huge = compressRows(kPixelLimitSide, kPixelLimitSide, 3, JCS_RGB, false, 80,
                                        [](int y, JSAMPLE* row) {
@@ -177,17 +164,17 @@ int main(int argc, char** argv) {
                                            row[3 * x + 2] = JSAMPLE(((x ^ y) >> 7) * 16);
                                          }
                                        });
-  write(dir, QStringLiteral("picture-16k.keldoc"),
-        kStart + drawjpeg(QStringLiteral("huge"), 180) + jpegElement(QStringLiteral("huge"), huge) +
-            "</keldoc>\n");
+  writeDocument(kProgram, dir, QStringLiteral("picture-16k.keldoc"),
+                kStart + drawjpeg(QStringLiteral("huge"), 180) +
+                    jpegElement(QStringLiteral("huge"), huge) + "</keldoc>\n");
 
   const QByteArray cmyk = compressRows(16, 16, 4, JCS_CMYK, true, 75, [](int y, JSAMPLE* row) {
     for (int x = 0; x < 4 * 16; ++x) row[x] = JSAMPLE(x * 4 + y);
   });
-  write(dir, QStringLiteral("cmyk-progressive.keldoc"),
-        kStart + drawjpeg(QStringLiteral("cmyk"), 100) +
-            jpegElement(QStringLiteral("cmyk"),
-                        declaringSize(cmyk, kPixelLimitSide, kPixelLimitSide)) +
-            "</keldoc>\n");
+  writeDocument(kProgram, dir, QStringLiteral("cmyk-progressive.keldoc"),
+                kStart + drawjpeg(QStringLiteral("cmyk"), 100) +
+                    jpegElement(QStringLiteral("cmyk"),
+                                declaringSize(cmyk, kPixelLimitSide, kPixelLimitSide)) +
+                    "</keldoc>\n");
   return 0;
 }

@@ -20,6 +20,16 @@ void writeAll(QIODevice& device, const QByteArray& bytes) {
   if (device.write(bytes) != bytes.size()) throw Error(device.errorString());
 }
 
+// A band's rows in `format`, one after another with no padding.
+EncodedBand packedRows(const QImage& band, QImage::Format format) {
+  const QImage rows = band.convertToFormat(format);
+  const qsizetype rowBytes = qsizetype(rows.width()) * rows.depth() / 8;
+  EncodedBand encoded{rows.height(), QByteArray(rowBytes * rows.height(), Qt::Uninitialized)};
+  for (int y = 0; y < rows.height(); ++y)
+    std::memcpy(encoded.bytes.data() + y * rowBytes, rows.constScanLine(y), size_t(rowBytes));
+  return encoded;
+}
+
 // The rows that have come against those the picture has.
 void checkComplete(int rows, QSize size) {
   if (rows != size.height())
@@ -36,12 +46,7 @@ class PpmWriter : public BandWriter {
   }
 
   EncodedBand encode(const QImage& band) const override {
-    const QImage rgb = band.convertToFormat(QImage::Format_RGB888);
-    const qsizetype rowBytes = qsizetype(rgb.width()) * 3;
-    EncodedBand encoded{rgb.height(), QByteArray(rowBytes * rgb.height(), Qt::Uninitialized)};
-    for (int y = 0; y < rgb.height(); ++y)
-      std::memcpy(encoded.bytes.data() + y * rowBytes, rgb.constScanLine(y), size_t(rowBytes));
-    return encoded;
+    return packedRows(band, QImage::Format_RGB888);
   }
 
   void write(const EncodedBand& band) override {
@@ -67,12 +72,7 @@ class JpegWriter : public BandWriter {
   }
 
   EncodedBand encode(const QImage& band) const override {
-    const QImage rgb = band.convertToFormat(QImage::Format_RGB32);
-    const qsizetype rowBytes = qsizetype(rgb.width()) * 4;
-    EncodedBand encoded{rgb.height(), QByteArray(rowBytes * rgb.height(), Qt::Uninitialized)};
-    for (int y = 0; y < rgb.height(); ++y)
-      std::memcpy(encoded.bytes.data() + y * rowBytes, rgb.constScanLine(y), size_t(rowBytes));
-    return encoded;
+    return packedRows(band, QImage::Format_RGB32);
   }
 
   void write(const EncodedBand& band) override {

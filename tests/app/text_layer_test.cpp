@@ -30,17 +30,7 @@ constexpr double kHalfEm = 12 * 25.4 / 72 / 2;
 
 class TextLayerView : public WindowTest {
  protected:
-  void SetUp() override {
-    startWindow({writeFile("report.keldoc", kReport)});
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
-  }
-  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-  }
+  void SetUp() override { showWindow({writeFile("report.keldoc", kReport)}); }
   QString count() const { return child<QLabel>("FindCount")->text(); }
   // Where on the sheet character `column` of line `line` (from 0) has its middle.
   QPoint onSheet(int line, int column) const {

@@ -43,16 +43,7 @@ class ViewCommands : public WindowTest {
   // A shown, active window on a document of `pages` pages, its first drawing done.
   void open(int pages, const QByteArray& attributes = {}) {
     path = writeFile("doc.keldoc", documentXml(pages, attributes));
-    startWindow({path});
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
-  }
-  // A key pressed where the focus is, as the user's keyboard delivers it.
-  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    showWindow({path});
   }
   QScrollBar* bar() const { return display()->verticalScrollBar(); }
   ContinuousView* continuousView() const { return child<ContinuousView>("ContinuousView"); }

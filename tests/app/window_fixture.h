@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "error_box.h"
@@ -70,6 +72,21 @@ class WindowTest : public ::testing::Test {
     window = std::make_unique<TFKelDocMain>(recordingDesktop());
     started = window->FormCreate(arguments);
     return *window;
+  }
+
+  // A window started on these arguments, shown, active and done loading, as a user meets it.
+  void showWindow(const QStringList& arguments) {
+    startWindow(arguments);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
+  }
+
+  // A key pressed where the focus is, as the user's keyboard delivers it.
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
   }
 
   DesktopServices recordingDesktop() {
