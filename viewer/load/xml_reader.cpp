@@ -6,6 +6,8 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QSet>
 #include <algorithm>
@@ -68,11 +70,66 @@ QString describeEntityLoop(const xmlParserCtxt* ctxt) {
   return QStringLiteral("the document expands its entity references beyond ten times its own size");
 }
 
+// The document's bytes as libxml2 pulls them, a piece at a time. libxml2
+// keeps only what it has not yet read; the pages it has copied are given
+// back to the system as it goes, so that a large file is not held twice, nor
+// whole, while its book grows.
+class DocumentInput {
+ public:
+  // Bytes [0, size) of `bytes`, which must not be read once parsed.
+  DocumentInput(QByteArray& bytes, qsizetype size)
+      : buffer_(bytes.data()), size_(size), released_(pageAfter(buffer_)) {}
+
+  bool handedOver() const { return at_ == size_; }
+
+  static int read(void* context, char* into, int length) {
+    auto& input = *static_cast<DocumentInput*>(context);
+    qsizetype piece = std::min<qsizetype>(length, input.size_ - input.at_);
+    // libxml2 reads the rest of a text run a character at a time when its
+    // buffer ends beside a CR LF line break: a piece never ends beside one.
+    const auto isBreak = [&](qsizetype at) {
+      return input.buffer_[at] == '\r' || input.buffer_[at] == '\n';
+    };
+    while (piece > 2 && input.at_ + piece < input.size_ &&
+           (isBreak(input.at_ + piece - 1) || isBreak(input.at_ + piece)))
+      --piece;
+    std::memcpy(into, input.buffer_ + input.at_, size_t(piece));
+    input.at_ += piece;
+    input.releaseRead();
+    return int(piece);
+  }
+  static int close(void*) { return 0; }
+
+ private:
+  static std::uintptr_t pageSize() {
+    static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return page;
+  }
+  static std::uintptr_t pageAfter(const char* at) {
+    return (std::uintptr_t(at) + pageSize() - 1) / pageSize() * pageSize();
+  }
+
+  // The whole pages read, a megabyte or more at a time.
+  void releaseRead() {
+    const std::uintptr_t end = std::uintptr_t(buffer_ + at_) / pageSize() * pageSize();
+    if (end <= released_ || (end - released_ < kReleaseBytes && !handedOver())) return;
+    ::madvise(reinterpret_cast<void*>(released_), end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
+
+  static constexpr std::uintptr_t kReleaseBytes = std::uintptr_t(1) << 20;
+  char* buffer_;
+  qsizetype size_;
+  qsizetype at_ = 0;
+  std::uintptr_t released_;  // the address up to which pages went back
+};
+
 // What went wrong, for the message: the first error raised in the file
 // itself (errors inside expanded entity text carry no file, and lines that
 // count from the entity), with the encoder's own words when bytes did not
 // match the document's encoding (the parser then only sees the text end).
 struct ParseErrors {
+  const DocumentInput* input = nullptr;
   QString message;
   int line = 0;
   bool inFile = false;
@@ -104,8 +161,8 @@ void recordError(void* context, xmlErrorPtr error) {
   errors->line = error->line;
   errors->inFile = inFile;
   errors->seen = true;
-  errors->atEndOfInput =
-      ctxt != nullptr && ctxt->input != nullptr && ctxt->input->cur >= ctxt->input->end;
+  errors->atEndOfInput = ctxt != nullptr && ctxt->input != nullptr &&
+                         ctxt->input->cur >= ctxt->input->end && errors->input->handedOver();
 }
 
 // While a document is parsed, every external entity and DTD is refused, so
@@ -378,12 +435,9 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   if (parsed.isEmpty())
     throw XmlParseError(QStringLiteral("%1:1: Document is empty").arg(fileName));
   setUpLibxml();
-  // libxml2 reads from a copy of its own: the caller's bytes go at once, so
-  // that a large file is not held twice while its book grows. (Fed a piece
-  // at a time, libxml2 would refuse text runs it accepts whole.)
-  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(
-      xmlCreateMemoryParserCtxt(parsed.data(), static_cast<int>(parsed.size())));
-  bytes = QByteArray();
+  DocumentInput input(bytes, parsed.size());
+  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlCreateIOParserCtxt(
+      nullptr, nullptr, DocumentInput::read, DocumentInput::close, &input, XML_CHAR_ENCODING_NONE));
   if (!ctxt) throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
   // libxml2 keeps the document type and its entities; the elements and what
   // they hold are the stream's.
@@ -409,6 +463,7 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   Stream stream(sink, fileName_.get(), *root_);
   ctxt->_private = &stream;
   ParseErrors errors;
+  errors.input = &input;
   {
     const ParsingScope scope(errors);
     xmlParseDocument(ctxt.get());
