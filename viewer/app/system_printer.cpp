@@ -1,16 +1,40 @@
 #include "system_printer.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <optional>
 
 #include "error.h"
 #include "output_file.h"
 
 namespace keldoc {
+namespace {
+
+// What the print system said to the last request of this thread, when it was asked anything.
+// Qt's CUPS print plugin sends jobs through libcups, which it loads when a job first goes to a
+// printer; a run that never prints (most of keldoc-tool's) does not load that library and the
+// twenty it needs.
+std::optional<QString> cupsRefusal() {
+  void* library = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return std::nullopt;
+  const auto lastError =
+      reinterpret_cast<decltype(&cupsLastError)>(::dlsym(library, "cupsLastError"));
+  const auto lastErrorString =
+      reinterpret_cast<decltype(&cupsLastErrorString)>(::dlsym(library, "cupsLastErrorString"));
+  std::optional<QString> refusal;
+  if (lastError != nullptr && lastErrorString != nullptr &&
+      lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    refusal = QString::fromUtf8(lastErrorString());
+  ::dlclose(library);
+  return refusal;
+}
+
+}  // namespace
 
 struct SystemPrinter::PdfFile {
   explicit PdfFile(const QString& path) : file(path), writer(&file) {}
@@ -143,10 +167,10 @@ void SystemPrinter::EndDoc() {
   if (pdf) pdf->file.commit();
   // Qt does not report whether the print system took the job; its last
   // request's status tells.
-  if (printer_.outputFormat() == QPrinter::NativeFormat &&
-      cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+  if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+  if (const std::optional<QString> refusal = cupsRefusal())
     throw Error(QStringLiteral("The print system did not accept the job for %1: %2")
-                    .arg(described(), QString::fromUtf8(cupsLastErrorString())));
+                    .arg(described(), *refusal));
 }
 
 void SystemPrinter::Abort() noexcept {
