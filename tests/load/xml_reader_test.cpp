@@ -112,13 +112,13 @@ TEST(XmlReader, TextIsEmptyOrOneRun) {
 
 
 // The parser takes a large file in pieces and the pieces read go back to the system: a text
-// run of several megabytes, its lines broken by CR LF, LF or CR, comes whole and in order,
-// and so does an element after it.
+// run of several megabytes, its lines (some empty) broken by CR LF, LF or CR, comes whole and
+// in order, and so does an element after it.
 TEST(XmlReader, LongTextRunsComeWholeAcrossThePiecesRead) {
   const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
   QString run;
   for (int line = 0; run.size() < 6'000'000; ++line)
-    run += QString(line % 97 + 1, QChar(u'A' + line % 26)) +
+    run += QString(line % 97, QChar(u'A' + line % 26)) +
            (line % 5 == 0 ? QStringLiteral("あ") : QString()) + breaks[line % 3];
   const QString expected =
       QString(run).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -126,6 +126,7 @@ TEST(XmlReader, LongTextRunsComeWholeAcrossThePiecesRead) {
   EXPECT_EQ(parsed.received.element().text(), expected);
   EXPECT_EQ(parsed.received.names(), (std::vector<std::string>{"t", "u"}));
 }
+
 TEST(XmlReader, TextWithAnythingElseNamesTheElementAndLine) {
   struct Case {
     const char* xml;

@@ -85,14 +85,22 @@ class DocumentInput {
   static int read(void* context, char* into, int length) {
     auto& input = *static_cast<DocumentInput*>(context);
     qsizetype piece = std::min<qsizetype>(length, input.size_ - input.at_);
-    // libxml2 reads the rest of a text run a character at a time when its
-    // buffer ends beside a CR LF line break: a piece never ends beside one.
-    const auto isBreak = [&](qsizetype at) {
-      return input.buffer_[at] == '\r' || input.buffer_[at] == '\n';
+    // libxml2 reads the rest of a text run a character at a time when its buffer ends beside
+    // a CR LF line break: a piece ends a few bytes early rather than there (unless the text
+    // is all line breaks).
+    const auto besideBreak = [&](qsizetype end) {
+      const auto isBreak = [&](qsizetype at) {
+        return input.buffer_[at] == '\r' || input.buffer_[at] == '\n';
+      };
+      return end < input.size_ && (isBreak(end - 1) || isBreak(end));
     };
-    while (piece > 2 && input.at_ + piece < input.size_ &&
-           (isBreak(input.at_ + piece - 1) || isBreak(input.at_ + piece)))
-      --piece;
+    const qsizetype end = input.at_ + piece;
+    for (qsizetype back = 0; back <= kBreakReach && back < piece; ++back) {
+      if (!besideBreak(end - back)) {
+        piece -= back;
+        break;
+      }
+    }
     std::memcpy(into, input.buffer_ + input.at_, size_t(piece));
     input.at_ += piece;
     input.releaseRead();
@@ -118,6 +126,8 @@ class DocumentInput {
   }
 
   static constexpr std::uintptr_t kReleaseBytes = std::uintptr_t(1) << 20;
+  // CR LF and a byte either side.
+  static constexpr qsizetype kBreakReach = 3;
   char* buffer_;
   qsizetype size_;
   qsizetype at_ = 0;
