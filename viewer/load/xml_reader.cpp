@@ -78,7 +78,10 @@ class DocumentInput {
  public:
   // Bytes [0, size) of `bytes`, which must not be read once parsed.
   DocumentInput(QByteArray& bytes, qsizetype size)
-      : buffer_(bytes.data()), size_(size), released_(pageAfter(buffer_)) {}
+      : buffer_(bytes.data()),
+        size_(size),
+        page_(std::uintptr_t(::sysconf(_SC_PAGESIZE))),
+        released_((std::uintptr_t(buffer_) + page_ - 1) / page_ * page_) {}
 
   bool handedOver() const { return at_ == size_; }
 
@@ -109,17 +112,9 @@ class DocumentInput {
   static int close(void*) { return 0; }
 
  private:
-  static std::uintptr_t pageSize() {
-    static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    return page;
-  }
-  static std::uintptr_t pageAfter(const char* at) {
-    return (std::uintptr_t(at) + pageSize() - 1) / pageSize() * pageSize();
-  }
-
   // The whole pages read, a megabyte or more at a time.
   void releaseRead() {
-    const std::uintptr_t end = std::uintptr_t(buffer_ + at_) / pageSize() * pageSize();
+    const std::uintptr_t end = std::uintptr_t(buffer_ + at_) / page_ * page_;
     if (end <= released_ || (end - released_ < kReleaseBytes && !handedOver())) return;
     ::madvise(reinterpret_cast<void*>(released_), end - released_, MADV_DONTNEED);
     released_ = end;
@@ -130,8 +125,9 @@ class DocumentInput {
   static constexpr qsizetype kBreakReach = 3;
   char* buffer_;
   qsizetype size_;
-  qsizetype at_ = 0;
+  std::uintptr_t page_;
   std::uintptr_t released_;  // the address up to which pages went back
+  qsizetype at_ = 0;
 };
 
 // What went wrong, for the message: the first error raised in the file
