@@ -47,14 +47,6 @@ QImage photo(int width, int height, int index) {
   return image;
 }
 
-// A jpeg element as the converter lays it out: 128 characters a line after two tabs.
-QByteArray jpegElement(const QString& name, const QByteArray& jpeg) {
-  const QByteArray base64 = encodeBase64(jpeg).toLatin1();
-  QByteArray out = "\t<jpeg name=\"" + name.toUtf8() + "\">";
-  for (qsizetype i = 0; i < base64.size(); i += 128) out += "\r\n\t\t" + base64.mid(i, 128);
-  return out + "\r\n\t</jpeg>\n";
-}
-
 // Mixed prose: Japanese sentences with English words in them and English
 // sentences, cut to exactly `length` code units.
 QString prose(int length, int seed) {

@@ -121,13 +121,6 @@ QByteArray declaringSize(QByteArray jpeg, int width, int height) {
   return jpeg;
 }
 
-QByteArray jpegElement(const QString& name, const QByteArray& jpeg) {
-  const QByteArray base64 = encodeBase64(jpeg).toLatin1();
-  QByteArray out = "\t<jpeg name=\"" + name.toUtf8() + "\">";
-  for (qsizetype i = 0; i < base64.size(); i += 128) out += "\r\n\t\t" + base64.mid(i, 128);
-  return out + "\r\n\t</jpeg>\n";
-}
-
 QByteArray drawjpeg(const QString& name, int width) {
   return "\t<page>\n\t\t<drawjpeg name=\"" + name.toUtf8() + "\" x=\"15\" y=\"20\" width=\"" +
          QByteArray::number(width) + "\"/>\n\t</page>\n";
