@@ -49,6 +49,19 @@ enum TextFormat : int {
   DT_NOCLIP = 256,
 };
 
+// Where drawText puts the top-left of a line `width` pixels wide whose cell is `cellHeight`
+// pixels high, in rect by the format's alignment.
+inline QPoint AlignedLine(const QRect& rect, int format, int width, int cellHeight) {
+  const int left = rect.left(), right = rect.left() + rect.width();
+  const int top = rect.top(), bottom = rect.top() + rect.height();
+  return {(format & DT_RIGHT)    ? right - width
+          : (format & DT_CENTER) ? (left + right - width) / 2
+                                 : left,
+          (format & DT_BOTTOM)    ? bottom - cellHeight
+          : (format & DT_VCENTER) ? (top + bottom - cellHeight) / 2
+                                  : top};
+}
+
 // Measures characters in the reference font of a face: the same face and
 // style at a character height (em) of 4096 pixels.
 class TextMeasurer {

@@ -190,15 +190,8 @@ void QPainterSurface::drawText(QStringView text, const QRect& rect, int format) 
   painter_.setFont(qfont_);
   painter_.setPen(color);
   const int width = int(std::ceil(painter_.boundingRect(QRectF(), flags, line).width()));
-  const int left = rect.left(), right = rect.left() + rect.width();
-  const int top = rect.top(), bottom = rect.top() + rect.height();
-  const int x = (format & DT_RIGHT)    ? right - width
-                : (format & DT_CENTER) ? (left + right - width) / 2
-                                       : left;
-  const int y = (format & DT_BOTTOM)    ? bottom - cellHeight_
-                : (format & DT_VCENTER) ? (top + bottom - cellHeight_) / 2
-                                        : top;
-  placeLine(x, y);
+  const QPoint start = AlignedLine(rect, format, width, cellHeight_);
+  placeLine(start.x(), start.y());
   painter_.drawText(QRectF(0, 0, 0, 0), flags, line);
   painter_.restore();
 }

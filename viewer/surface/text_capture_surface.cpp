@@ -100,17 +100,10 @@ void TextCaptureSurface::drawText(QStringView text, const QRect& rect, int forma
     advances[size_t(i)] = f.metrics.horizontalAdvance(shown.mid(i, isPair(shown, i) ? 2 : 1));
   // Placed as the painting surface places it: by its whole width and the whole-pixel cell.
   const int width = int(std::ceil(std::accumulate(advances.begin(), advances.end(), 0.0)));
-  const int left = rect.left(), right = rect.left() + rect.width();
-  const int top = rect.top(), bottom = rect.top() + rect.height();
-  const int x = (format & DT_RIGHT)    ? right - width
-                : (format & DT_CENTER) ? (left + right - width) / 2
-                                       : left;
-  const int y = (format & DT_BOTTOM)    ? bottom - f.cell
-                : (format & DT_VCENTER) ? (top + bottom - f.cell) / 2
-                                        : top;
+  const QPoint start = AlignedLine(rect, format, width, f.cell);
   finishBlock();
   startBlock(QRect());
-  addLine(x, y, shown, advances, sheet_);
+  addLine(start.x(), start.y(), shown, advances, sheet_);
   finishBlock();
 }
 
