@@ -4,7 +4,6 @@
 
 #include "error.h"
 #include "jpeg_error.h"
-#include "picture_buffer.h"
 
 extern "C" {
 #include <jerror.h>
@@ -108,7 +107,9 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
 
   const int width = static_cast<int>(d.cinfo.output_width);
   const int height = static_cast<int>(d.cinfo.output_height);
-  d.image = allocatePicture(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  // Ordinary pages, not huge ones: decoded pictures come and go in the cache by the dozen, and
+  // finding a fresh 2 MB page for each cost more than the page faults it saved.
+  d.image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (d.image.isNull()) {
     d.failure =
         QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
