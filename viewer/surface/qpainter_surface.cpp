@@ -123,10 +123,16 @@ QPainterSurface::QPainterSurface(QPainter& painter, int fontPixelsPerInch,
 
 void QPainterSurface::setFont(const SurfaceFont& font) {
   font_ = font;
-  qfont_ = qtFont(font, EmPixels(font, fontPixelsPerInch_));
-  const QFontMetrics metrics(qfont_, painter_.device());
-  ascent_ = metrics.ascent();
-  cellHeight_ = metrics.ascent() + metrics.descent();
+  resolved_.reset();
+}
+
+const QPainterSurface::ResolvedFont& QPainterSurface::resolvedFont() {
+  if (!resolved_) {
+    const QFont qfont = qtFont(font_, EmPixels(font_, fontPixelsPerInch_));
+    const QFontMetrics metrics(qfont, painter_.device());
+    resolved_ = ResolvedFont{qfont, metrics.ascent(), metrics.ascent() + metrics.descent()};
+  }
+  return *resolved_;
 }
 
 void QPainterSurface::setPen(const SurfacePen& pen) {
@@ -153,7 +159,8 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
   // visible part. Turned lines are all drawn.
   const QRectF seen = visible() & QRectF(clip);
   if (seen.isEmpty()) return;
-  const double reach = 4.0 * std::max(cellHeight_, 1);
+  const ResolvedFont& resolved = resolvedFont();
+  const double reach = 4.0 * std::max(resolved.cellHeight, 1);
   const bool upright = font_.escapement == 0;
   if (upright && (y + reach < seen.top() || y - reach > seen.bottom())) return;
   const auto outside = [&](std::int64_t origin) {
@@ -163,7 +170,7 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
   painter_.save();
   painter_.setClipRect(clip, Qt::IntersectClip);
   placeLine(x, y);
-  painter_.setFont(qfont_);
+  painter_.setFont(resolved.font);
   painter_.setPen(color);
   const auto advance = [&](qsizetype i) { return i < qsizetype(dx.size()) ? dx[i] : 0; };
   std::int64_t origin = 0;
@@ -174,7 +181,7 @@ void QPainterSurface::extTextOut(int x, int y, const QRect& clip, QStringView te
     // One character at a time: Qt still picks a fallback font for it, and on
     // a bitmap draws large glyphs from its cache rather than as outlines.
     if (!outside(origin))
-      painter_.drawText(QPointF(qreal(origin), ascent_), text.mid(i, units).toString());
+      painter_.drawText(QPointF(qreal(origin), resolved.ascent), text.mid(i, units).toString());
     for (qsizetype end = i + units; i < end; ++i) origin += advance(i);
   }
   painter_.restore();
@@ -186,11 +193,12 @@ void QPainterSurface::drawText(QStringView text, const QRect& rect, int format) 
   const int flags =
       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip;
   const QString line = text.toString();
+  const ResolvedFont& resolved = resolvedFont();
   painter_.save();
-  painter_.setFont(qfont_);
+  painter_.setFont(resolved.font);
   painter_.setPen(color);
   const int width = int(std::ceil(painter_.boundingRect(QRectF(), flags, line).width()));
-  const QPoint start = AlignedLine(rect, format, width, cellHeight_);
+  const QPoint start = AlignedLine(rect, format, width, resolved.cellHeight);
   placeLine(start.x(), start.y());
   painter_.drawText(QRectF(0, 0, 0, 0), flags, line);
   painter_.restore();

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <optional>
 
 #include "drawing_surface.h"
 #include "qt_text_measurer.h"
@@ -24,7 +25,7 @@ class QPainterSurface : public DrawingSurface {
   int fontPixelsPerInch() const override { return fontPixelsPerInch_; }
   const SurfaceFont& font() const override { return font_; }
   void setFont(const SurfaceFont& font) override;
-  int textHeight() override { return cellHeight_; }
+  int textHeight() override { return resolvedFont().cellHeight; }
 
   const SurfacePen& pen() const override { return pen_; }
   void setPen(const SurfacePen& pen) override;
@@ -59,10 +60,17 @@ class QPainterSurface : public DrawingSurface {
   QPainter& painter_;
   int fontPixelsPerInch_;
   const SystemColors& systemColors_;
+  // The Qt font of the surface font and its metrics, found when text first needs them: Qt
+  // loads faces for each thread anew, and a page or band without text needs none.
+  struct ResolvedFont {
+    QFont font;
+    int ascent;
+    int cellHeight;
+  };
+  const ResolvedFont& resolvedFont();
+
   SurfaceFont font_;
-  QFont qfont_;
-  int ascent_ = 0;
-  int cellHeight_ = 0;
+  std::optional<ResolvedFont> resolved_;
   SurfacePen pen_;
   QPen qpen_;
   TKelBrush brush_;
