@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "error.h"
-#include "kel_object.h"
-#include "kel_page.h"
-#include "kel_text.h"
 #include "print_dialogs.h"
 #include "printer.h"
 #include "recording_surface.h"
@@ -111,21 +108,16 @@ class RecordingPrinter : public TNkPrinter {
 // test.
 class PrintTest : public WindowTest {
  protected:
-  // Opens a document of `pages` pages with the given root attributes and puts
-  // a probe on every page.
+  // Opens a document of `pages` pages with the given root attributes and a
+  // probe on every page. The probe is in the file: the window draws the book on
+  // worker threads as soon as it has it, so the book is never changed after.
   void open(int pages, const QByteArray& attributes = {}) {
+    QByteArray xml = documentXml(pages, attributes);
+    xml.replace("</page>", "<text x=\"25.4\" y=\"25.4\">p{page}</text></page>");
     window = std::make_unique<TFKelDocMain>(recordingDesktop(), recordingPrinting());
-    started = window->FormCreate({writeFile("doc.keldoc", documentXml(pages, attributes))});
+    started = window->FormCreate({writeFile("doc.keldoc", xml)});
     ASSERT_TRUE(started);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
-    const TKelBook& book = *window->state().CurrentBook;
-    for (int i = 0; i < book.count(); ++i) {
-      auto probe = std::make_unique<TKelText>(book.page(i));
-      probe->setSt(QStringLiteral("p{page}"));
-      probe->setX(25.4);
-      probe->setY(25.4);
-      book.page(i)->add(std::move(probe));
-    }
   }
 
   PrintServices recordingPrinting() {
