@@ -107,8 +107,8 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
 
   const int width = static_cast<int>(d.cinfo.output_width);
   const int height = static_cast<int>(d.cinfo.output_height);
-  // Ordinary pages, not huge ones: decoded pictures come and go in the cache by the dozen, and
-  // finding a fresh 2 MB page for each cost more than the page faults it saved.
+  // In ordinary pages: decoded pictures come and go in the cache by the dozen, and a fresh huge
+  // page for each costs the kernel more than the page faults it would save.
   d.image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (d.image.isNull()) {
     d.failure =
