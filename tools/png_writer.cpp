@@ -1,6 +1,5 @@
 #include "png_writer.h"
 
-#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <QtEndian>
@@ -70,29 +69,27 @@ EncodedBand PngWriter::encode(const QImage& band) const {
   std::vector<uchar> filtered(rowBytes * size_t(std::min(feedRows, rgb.height())));
   std::vector<uchar> current(rowBytes), above(rowBytes);
 
-  const auto stream = std::make_unique<isal_zstream>();
-  isal_deflate_init(stream.get());
-  std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
-  stream->level = 1;
-  stream->level_buf = levelBuffer.data();
-  stream->level_buf_size = uint32_t(levelBuffer.size());
-  stream->gzip_flag = IGZIP_DEFLATE;
+  // A raw deflate stream at the fastest level, its window 32 KB.
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw Error(QStringLiteral("out of memory"));
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, deflateEnd);
 
   EncodedBand encoded{rgb.height(), QByteArray(), 1};
   // The last feed ends on a byte boundary, with an empty stored block, for the next band's
   // piece to follow.
   const auto compress = [&](size_t bytes, bool last) {
-    stream->next_in = filtered.data();
-    stream->avail_in = uint32_t(bytes);
-    stream->flush = last ? SYNC_FLUSH : NO_FLUSH;
+    z.next_in = filtered.data();
+    z.avail_in = uInt(bytes);
     do {
       const qsizetype used = encoded.bytes.size();
       encoded.bytes.resize(used + kChunkBytes);
-      stream->next_out = reinterpret_cast<uint8_t*>(encoded.bytes.data() + used);
-      stream->avail_out = kChunkBytes;
-      if (isal_deflate(stream.get()) != COMP_OK) throw Error(QStringLiteral("deflate failed"));
-      encoded.bytes.resize(used + kChunkBytes - qsizetype(stream->avail_out));
-    } while (stream->avail_in > 0 || stream->avail_out == 0);
+      z.next_out = reinterpret_cast<Bytef*>(encoded.bytes.data() + used);
+      z.avail_out = kChunkBytes;
+      if (deflate(&z, last ? Z_SYNC_FLUSH : Z_NO_FLUSH) == Z_STREAM_ERROR)
+        throw Error(QStringLiteral("deflate failed"));
+      encoded.bytes.resize(used + kChunkBytes - qsizetype(z.avail_out));
+    } while (z.avail_in > 0 || z.avail_out == 0);
   };
   for (int y = 0; y < rgb.height();) {
     const int rows = std::min(feedRows, rgb.height() - y);
@@ -109,7 +106,7 @@ EncodedBand PngWriter::encode(const QImage& band) const {
       std::swap(current, above);
     }
     const size_t bytes = size_t(rows) * rowBytes;
-    encoded.adler = isal_adler32(encoded.adler, filtered.data(), bytes);
+    encoded.adler = quint32(adler32(encoded.adler, filtered.data(), uInt(bytes)));
     compress(bytes, y == rgb.height());
   }
   return encoded;

@@ -8,9 +8,9 @@ namespace keldoc {
 // are filtered and deflated on their own, so that bands compress in parallel, and the pieces
 // are joined into the file's one compressed stream in order. A band's first row is stored
 // unfiltered, the others as the difference from the row above (which costs a fifth of trying
-// every filter and gives no larger files for pages), by igzip at its fastest level: a page full
-// of text comes out about a fifth larger than zlib's fastest level makes it, three times
-// sooner. Any alpha is dropped.
+// every filter and gives no larger files for pages), by zlib at its fastest level. zlib writes
+// the same bytes whatever runs beside it, so the file does not depend on the threads. Any
+// alpha is dropped.
 class PngWriter : public BandWriter {
  public:
   // Writes the file's header; dotsPerMeter, when positive, is its resolution.
