@@ -3,9 +3,6 @@
 #include <zlib.h>
 
 #include <QtEndian>
-#include <algorithm>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "error.h"
@@ -22,8 +19,6 @@ constexpr uchar kFilterNone = 0;
 constexpr uchar kFilterUp = 2;
 // Deflate's output comes out in pieces of at most this many bytes, one chunk each.
 constexpr int kChunkBytes = 1 << 18;
-// Filtered rows go to deflate this many bytes at a time, or a row when it is larger.
-constexpr size_t kFeedBytes = size_t(1) << 18;
 
 QByteArray bigEndian(quint32 value) {
   QByteArray bytes(4, Qt::Uninitialized);
@@ -64,51 +59,39 @@ EncodedBand PngWriter::encode(const QImage& band) const {
                     .arg(rgb.width())
                     .arg(size_.width()));
   const size_t rowBytes = 1 + size_t(size_.width()) * 3;
-  const int feedRows = int(std::max<size_t>(1, kFeedBytes / rowBytes));
-  // The rows of one feed, filtered, and the row above the next one as pixels.
-  std::vector<uchar> filtered(rowBytes * size_t(std::min(feedRows, rgb.height())));
-  std::vector<uchar> current(rowBytes), above(rowBytes);
+  // This row and the one above as pixels, and this one filtered.
+  std::vector<uchar> current(rowBytes), above(rowBytes), filtered(rowBytes);
+  filtered[0] = kFilterUp;
 
-  // A raw deflate stream at the fastest level, its window 32 KB.
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw Error(QStringLiteral("out of memory"));
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, deflateEnd);
-
   EncodedBand encoded{rgb.height(), QByteArray(), 1};
-  // The last feed ends on a byte boundary, with an empty stored block, for the next band's
-  // piece to follow.
-  const auto compress = [&](size_t bytes, bool last) {
-    z.next_in = filtered.data();
-    z.avail_in = uInt(bytes);
+  const auto compress = [&](uchar* row, int flush) {
+    z.next_in = row;
+    z.avail_in = uInt(rowBytes);
     do {
       const qsizetype used = encoded.bytes.size();
       encoded.bytes.resize(used + kChunkBytes);
       z.next_out = reinterpret_cast<Bytef*>(encoded.bytes.data() + used);
       z.avail_out = kChunkBytes;
-      if (deflate(&z, last ? Z_SYNC_FLUSH : Z_NO_FLUSH) == Z_STREAM_ERROR)
-        throw Error(QStringLiteral("deflate failed"));
+      deflate(&z, flush);
       encoded.bytes.resize(used + kChunkBytes - qsizetype(z.avail_out));
-    } while (z.avail_in > 0 || z.avail_out == 0);
+    } while (z.avail_out == 0);
   };
-  for (int y = 0; y < rgb.height();) {
-    const int rows = std::min(feedRows, rgb.height() - y);
-    for (int r = 0; r < rows; ++r, ++y) {
-      uchar* row = filtered.data() + size_t(r) * rowBytes;
-      packRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), size_.width(), &current[1]);
-      if (y == 0) {
-        row[0] = kFilterNone;
-        std::memcpy(row + 1, &current[1], rowBytes - 1);
-      } else {
-        row[0] = kFilterUp;
-        for (size_t i = 1; i < rowBytes; ++i) row[i] = uchar(current[i] - above[i]);
-      }
-      std::swap(current, above);
+  current[0] = kFilterNone;
+  for (int y = 0; y < rgb.height(); ++y) {
+    packRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), size_.width(), &current[1]);
+    uchar* row = current.data();
+    if (y > 0) {
+      for (size_t i = 1; i < rowBytes; ++i) filtered[i] = uchar(current[i] - above[i]);
+      row = filtered.data();
     }
-    const size_t bytes = size_t(rows) * rowBytes;
-    encoded.adler = quint32(adler32(encoded.adler, filtered.data(), uInt(bytes)));
-    compress(bytes, y == rgb.height());
+    encoded.adler = quint32(adler32(encoded.adler, row, uInt(rowBytes)));
+    compress(row, y + 1 == rgb.height() ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+    std::swap(current, above);
   }
+  deflateEnd(&z);
   return encoded;
 }
 
