@@ -182,6 +182,11 @@ while IFS='|' read -r job title orientation pages expected; do
   paper=${order[0]}
   order=("${order[@]:1}")
   found() { find "$out" "$anonymous" -maxdepth 1 -name "*-job_$job.pdf" 2>/dev/null; }
+  # cups-pdf writes the PDF in place while its filter runs, so the file is
+  # whole only once CUPS has seen the job complete.
+  completed() { lpstat -W completed -o 2>/dev/null |
+    awk -v job="$job" '{sub(/.*-/, "", $1)} $1 == job {found = 1} END {exit !found}'; }
+  wait_for 30 completed || fail "$title: job $job did not complete"
   wait_for 30 eval '[ -n "$(found)" ]' || fail "$title: no PDF from job $job in $out or $anonymous"
   output=$(found)
   outputs+=("$output")
