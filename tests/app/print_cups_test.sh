@@ -177,19 +177,25 @@ grey() { od -An -tu1 -j $((pgm_header + $2 * pgm_width + $1)) -N 1 "$work/sheet.
 
 near() { [ "$(($1 - $2))" -le 3 ] && [ "$(($2 - $1))" -le 3 ]; }
 
+# cups-pdf writes the PDF in place while its filter runs, so the file is
+# whole only once CUPS has seen the job complete.
+completed() { lpstat -W completed -o 2>/dev/null |
+  awk -v job="$1" '{sub(/.*-/, "", $1)} $1 == job {found = 1} END {exit !found}'; }
+found() { find "$out" "$anonymous" -maxdepth 1 -name "*-job_$1.pdf" 2>/dev/null; }
+written() { [ -n "$(found "$1")" ]; }
+# job_output JOB TITLE: sets output to the PDF the queue wrote for the job.
+job_output() {
+  wait_for 30 completed "$1" || fail "$2: job $1 did not complete"
+  wait_for 30 written "$1" || fail "$2: no PDF from job $1 in $out or $anonymous"
+  output=$(found "$1")
+  outputs+=("$output")
+}
+
 while IFS='|' read -r job title orientation pages expected; do
   read -r -a order <<<"$expected"
   paper=${order[0]}
   order=("${order[@]:1}")
-  found() { find "$out" "$anonymous" -maxdepth 1 -name "*-job_$job.pdf" 2>/dev/null; }
-  # cups-pdf writes the PDF in place while its filter runs, so the file is
-  # whole only once CUPS has seen the job complete.
-  completed() { lpstat -W completed -o 2>/dev/null |
-    awk -v job="$job" '{sub(/.*-/, "", $1)} $1 == job {found = 1} END {exit !found}'; }
-  wait_for 30 completed || fail "$title: job $job did not complete"
-  wait_for 30 eval '[ -n "$(found)" ]' || fail "$title: no PDF from job $job in $out or $anonymous"
-  output=$(found)
-  outputs+=("$output")
+  job_output "$job" "$title"
   sizes=$(pdfinfo -f 1 -l 999 "$output" | sed -n 's/^Page *[0-9]* size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
   [ "$(grep -c . <<<"$sizes")" = "${#order[@]}" ] ||
     fail "$title: expected ${#order[@]} sheets, got:"$'\n'"$sizes"
@@ -219,6 +225,27 @@ while IFS='|' read -r job title orientation pages expected; do
   done <<<"$sizes"
   echo "$title: ${#order[@]} $paper sheets, pages ${order[*]}"
 done < <(cat "$work"/jobs-*)
+
+# A photo goes to the queue at the resolution the queue prints at, its PPD's
+# default of 300 dpi, not at Qt's 1200 for every queue: the picture rendered at
+# 200 dpi from an A4 page is 1654 pixels wide, and the converted document draws
+# it 100 mm wide, 420 pixels an inch. The queue's filter keeps pictures of up to
+# 450 pixels an inch as they come.
+queue=${queues[1]}
+document photo-page 9 1 1
+"$tool" render "$work/photo-page.keldoc" -o "$work/photo.jpg" --dpi 200
+"$tool" convert "$work/photo.jpg" -o "$work/photo.keldoc"
+before=$(newest_job "$queue")
+"$tool" print "$work/photo.keldoc" -P "$queue" 2>"$work/photo.err" ||
+  fail "photo: $(cat "$work/photo.err")"
+job=$(newest_job "$queue")
+if [ -z "$job" ] || [ "$job" = "$before" ]; then fail "photo: the queue got no job"; fi
+job_output "$job" photo
+# pdfimages -list: a header of two lines, then x-ppi in the 13th column.
+ppi=$(pdfimages -list "$output" | awk 'NR > 2 {print $13}')
+[ "$(grep -c . <<<"$ppi")" = 1 ] || fail "photo: expected one picture, got:"$'\n'"$ppi"
+near "$ppi" 300 || fail "photo: the picture went to the queue at $ppi pixels an inch, not 300"
+echo "photo: printed at $ppi pixels an inch"
 
 # A queue that refuses jobs: both commands must say so, with CUPS's reason.
 queue=${queues[0]}

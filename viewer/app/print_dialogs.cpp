@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "cups_queue.h"
 #include "error.h"
 #include "system_printer.h"
 
@@ -39,16 +40,12 @@ TNkPrintDialog::TPrintRange ownRange(QAbstractPrintDialog::PrintRange range) {
   }
 }
 
-// Qt keeps the options that its print dialog hands on to CUPS with the job,
-// as name and value pairs, under this print-engine key.
-const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
 // Takes the page list and the page set off the options that go to CUPS,
 // which would otherwise pick sheets out of a job that holds only the chosen
 // pages already, and returns the page set.
 TNkPrintDialog::TPageSet takePageSelectionOptions(QPrinter& device) {
   QPrintEngine& engine = *device.printEngine();
-  const QStringList options = engine.property(kCupsOptions).toStringList();
+  const QStringList options = engine.property(kCupsJobOptions).toStringList();
   QStringList kept;
   QString pageSet;
   for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
@@ -57,7 +54,7 @@ TNkPrintDialog::TPageSet takePageSelectionOptions(QPrinter& device) {
     else if (options[i] != u"page-ranges")
       kept << options[i] << options[i + 1];
   }
-  engine.setProperty(kCupsOptions, kept);
+  engine.setProperty(kCupsJobOptions, kept);
   if (pageSet != u"odd" && pageSet != u"even") return TNkPrintDialog::psAllPages;
   // For page numbers that start on an even page, Qt swaps odd and even so
   // that CUPS, counting the job's sheets from 1, picks the pages the user

@@ -1,41 +1,16 @@
 #include "system_printer.h"
 
-#include <cups/cups.h>
-#include <dlfcn.h>
-
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <algorithm>
 #include <optional>
 
+#include "cups_queue.h"
 #include "error.h"
 #include "output_file.h"
 
 namespace keldoc {
-namespace {
-
-// What the print system said to the last request of this thread, when it was asked anything.
-// Qt's CUPS print plugin sends jobs through libcups, which it loads when a job first goes to a
-// printer; a run that never prints (most of keldoc-tool's) does not load that library and the
-// twenty it needs.
-std::optional<QString> cupsRefusal() {
-  void* library = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-  if (library == nullptr) return std::nullopt;
-  const auto lastError =
-      reinterpret_cast<decltype(&cupsLastError)>(::dlsym(library, "cupsLastError"));
-  const auto lastErrorString =
-      reinterpret_cast<decltype(&cupsLastErrorString)>(::dlsym(library, "cupsLastErrorString"));
-  std::optional<QString> refusal;
-  if (lastError != nullptr && lastErrorString != nullptr &&
-      lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-    refusal = QString::fromUtf8(lastErrorString());
-  ::dlclose(library);
-  return refusal;
-}
-
-}  // namespace
-
 struct SystemPrinter::PdfFile {
   explicit PdfFile(const QString& path) : file(path), writer(&file) {}
   OutputFile file;
@@ -124,6 +99,7 @@ QPoint SystemPrinter::Offset() {
 void SystemPrinter::freshCanvas() {
   canvas_.reset();
   canvas_ = std::make_unique<QPainterSurface>(*painter_, printer_.resolution(), systemColors_);
+  if (pictureDpi_) canvas_->limitPictureResolution(*pictureDpi_);
 }
 
 void SystemPrinter::BeginDoc(const QString& title) {
@@ -135,6 +111,12 @@ void SystemPrinter::BeginDoc(const QString& title) {
   // Qt hands its copy count on to the print system; the print loop has
   // already made every copy.
   printer_.setCopyCount(1);
+  // Qt's printer resolution is the same for every queue; pictures need no more pixels than the
+  // queue prints.
+  pictureDpi_.reset();
+  if (printer_.outputFormat() == QPrinter::NativeFormat)
+    pictureDpi_ = cupsPrintResolution(
+        printer_.printerName(), printer_.printEngine()->property(kCupsJobOptions).toStringList());
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
     pdf_ = std::make_unique<PdfFile>(printer_.outputFileName());
     pdf_->writer.setTitle(title);

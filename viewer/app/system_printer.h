@@ -66,6 +66,8 @@ class SystemPrinter : public TNkPrinter {
   std::unique_ptr<QPainter> painter_;
   const SystemColors systemColors_;
   std::unique_ptr<QPainterSurface> canvas_;
+  // The resolution the queue prints the job at, when the print system tells it.
+  std::optional<int> pictureDpi_;
 };
 
 }  // namespace keldoc

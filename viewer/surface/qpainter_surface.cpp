@@ -295,11 +295,18 @@ void QPainterSurface::stretchDraw(const QRect& rect, const SurfacePicture& pictu
   const QRect area = betweenCorners(rect.left(), rect.top(), rect.left() + rect.width(),
                                     rect.top() + rect.height());
   if (!reach(visible()).intersects(area)) return;
-  const QSize deviceSize = painter_.deviceTransform().mapRect(QRectF(area)).size().toSize();
-  std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
   // A raster device samples the picture as it paints; any other (a PDF, a printer) keeps it
   // whole, so it gets no more pixels than it shows.
   const bool keepsPicture = painter_.paintEngine()->type() != QPaintEngine::Raster;
+  QSizeF shownSize = painter_.deviceTransform().mapRect(QRectF(area)).size();
+  if (keepsPicture && pictureDpi_) {
+    const QPaintDevice& device = *painter_.device();
+    shownSize =
+        QSizeF(shownSize.width() * std::min(1.0, *pictureDpi_ / double(device.logicalDpiX())),
+               shownSize.height() * std::min(1.0, *pictureDpi_ / double(device.logicalDpiY())));
+  }
+  const QSize deviceSize = shownSize.toSize();
+  std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
   const QSize kept = pixels->size().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
   QImage shown = *pixels;
   if (keepsPicture && kept != pixels->size()) {

@@ -44,6 +44,11 @@ class QPainterSurface : public DrawingSurface {
 
   TextMeasurer& measurer() override { return measurer_; }
 
+  // A device that keeps pictures whole (a PDF, a printer) gets them with no more pixels than
+  // this resolution shows at their drawn size, when it is below the device's own: a printer
+  // prints no finer than its queue's resolution, whatever resolution Qt gives it.
+  void limitPictureResolution(int dotsPerInch) { pictureDpi_ = dotsPerInch; }
+
  private:
   // Moves the painter's origin to the start of a line and turns it by the
   // font's escapement.
@@ -59,6 +64,7 @@ class QPainterSurface : public DrawingSurface {
 
   QPainter& painter_;
   int fontPixelsPerInch_;
+  std::optional<int> pictureDpi_;
   const SystemColors& systemColors_;
   // The Qt font of the surface font and its metrics, found when text first needs them: Qt
   // loads faces for each thread anew, and a page or band without text needs none.
