@@ -3,7 +3,8 @@
 # and checks every sheet the queue wrote: its paper, and which page's square
 # it carries, where that page put it. Each case goes through the viewer's
 # print command with Qt's print dialog answered as a user would, or through
-# keldoc-tool print. Then a queue refusing jobs must be reported by both.
+# keldoc-tool print. A photo must reach the queue at the resolution the queue
+# prints at. Then a queue refusing jobs must be reported by both.
 # Starts cupsd when none runs and stops the one it started. Exit 77 (skip)
 # only when cupsd cannot be started at all.
 #
