@@ -298,14 +298,14 @@ void QPainterSurface::stretchDraw(const QRect& rect, const SurfacePicture& pictu
   // A raster device samples the picture as it paints; any other (a PDF, a printer) keeps it
   // whole, so it gets no more pixels than it shows.
   const bool keepsPicture = painter_.paintEngine()->type() != QPaintEngine::Raster;
-  QSizeF shownSize = painter_.deviceTransform().mapRect(QRectF(area)).size();
-  if (keepsPicture && pictureDpi_) {
-    const QPaintDevice& device = *painter_.device();
-    shownSize =
-        QSizeF(shownSize.width() * std::min(1.0, *pictureDpi_ / double(device.logicalDpiX())),
-               shownSize.height() * std::min(1.0, *pictureDpi_ / double(device.logicalDpiY())));
-  }
-  const QSize deviceSize = shownSize.toSize();
+  const QSizeF drawn = painter_.deviceTransform().mapRect(QRectF(area)).size();
+  const auto capped = [&](qreal pixels, int deviceDpi) {
+    return keepsPicture && pictureDpi_ ? pixels * std::min(1.0, *pictureDpi_ / qreal(deviceDpi))
+                                       : pixels;
+  };
+  const QSize deviceSize = QSizeF(capped(drawn.width(), painter_.device()->logicalDpiX()),
+                                  capped(drawn.height(), painter_.device()->logicalDpiY()))
+                               .toSize();
   std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
   const QSize kept = pixels->size().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
   QImage shown = *pixels;
