@@ -3,10 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldoc {
+#include "page_format.h"
 
-// The file formats a page can be written in.
-enum class PageFormat { Png, Pnm, Jpeg, Pdf };
+namespace keldoc {
 
 // Where a command's outputs go, from -o: a file name; a pattern with %d for the page
 // number (%03d pads it to three digits), %n for the input's name without its extension

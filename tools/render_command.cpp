@@ -9,7 +9,7 @@
 #include "kel_book.h"
 #include "output_name.h"
 #include "page_picture.h"
-#include "page_resolution.h"
+#include "resolution_options.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
 #include "progress_bar.h"

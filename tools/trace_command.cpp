@@ -6,7 +6,7 @@
 #include "kel_book.h"
 #include "object_drawing.h"
 #include "output_file.h"
-#include "page_resolution.h"
+#include "resolution_options.h"
 #include "qt_text_measurer.h"
 #include "read_only_document.h"
 #include "recording_surface.h"

@@ -1,4 +1,4 @@
-#include "page_resolution.h"
+#include "resolution_options.h"
 
 #include "command_line.h"
 #include "device_units.h"

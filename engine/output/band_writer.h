@@ -6,7 +6,7 @@
 #include <QSize>
 #include <memory>
 
-#include "output_name.h"
+#include "page_format.h"
 
 namespace keldoc {
 

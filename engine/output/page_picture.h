@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "output_name.h"
+#include "page_format.h"
 
 namespace keldoc {
 
