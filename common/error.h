@@ -5,15 +5,28 @@
 
 namespace keldoc {
 
+// What kind of failure an error is, so that a caller can answer it (an exit status, an HTTP
+// status) without reading its text.
+enum class ErrorKind {
+  NotDocument,  // the input is not a KelDoc document at all
+  Malformed,    // the XML or a picture's bytes cannot be read
+  BadValue,     // an attribute or element holds a value the format does not allow
+  InputOutput,  // a file, pipe or device could not be read or written
+  Limit,        // the input or output is larger than the suite handles
+  Cancelled,    // the request was stopped before its output was complete
+};
+
 // A failure the user is told about: the message says what went wrong and where.
 class Error : public std::runtime_error {
  public:
-  explicit Error(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit Error(const QString& message, ErrorKind kind = ErrorKind::InputOutput)
+      : std::runtime_error(message.toStdString()), message_(message), kind_(kind) {}
   const QString& message() const noexcept { return message_; }
+  ErrorKind kind() const noexcept { return kind_; }
 
  private:
   QString message_;
+  ErrorKind kind_;
 };
 
 // Text quoted in a message: at most 80 characters, and the length of what was

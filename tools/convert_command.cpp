@@ -13,7 +13,7 @@
 namespace keldoc {
 namespace {
 
-int runConvert(const CommandLine& commandLine) {
+int runConvert(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& pictures = commandLine.inputs("picture");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT is required")};

@@ -152,7 +152,7 @@ void describeDocument(const QString& path, const CommandLine& commandLine, QIODe
   json.flush();
 }
 
-int runInfo(const CommandLine& commandLine) {
+int runInfo(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& inputs = commandLine.inputs("document");
   const OutputName output(commandLine.isSet(QStringLiteral("output"))
                               ? commandLine.value(QStringLiteral("output"))

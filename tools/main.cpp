@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "file_name.h"
 #include "font_substitutions.h"
 #include "output_file.h"
+#include "stop_signals.h"
 #include "tool_command.h"
 
 namespace {
@@ -49,13 +51,15 @@ std::unique_ptr<QCoreApplication> startApplication(int& argc, char** argv, bool 
 
 int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
   const QString prefix = QStringLiteral("keldoc-tool %1: ").arg(command.name);
+  keldoc::CancelFlag stop;
+  const keldoc::StopSignals stopSignals(stop);
   try {
     const keldoc::CommandLine commandLine(command, args);
     if (commandLine.helpRequested()) {
       printText(stdout, keldoc::commandHelp(command));
       return keldoc::kExitOk;
     }
-    return command.run(commandLine);
+    return command.run(commandLine, stop);
   } catch (const keldoc::UsageError& e) {
     printText(stderr, prefix + e.reason +
                           QStringLiteral(" (see keldoc-tool %1 --help)\n").arg(command.name));
@@ -65,6 +69,8 @@ int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
     return keldoc::kExitNotKeldoc;
   } catch (const keldoc::Error& e) {
     printText(stderr, prefix + e.message() + QLatin1Char('\n'));
+    if (e.kind() == keldoc::ErrorKind::Cancelled)
+      return keldoc::kExitSignal + (stopSignals.received() != 0 ? stopSignals.received() : SIGINT);
     return keldoc::kExitFailure;
   }
 }

@@ -16,7 +16,7 @@
 namespace keldoc {
 namespace {
 
-int runPdf(const CommandLine& commandLine) {
+int runPdf(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& inputs = commandLine.inputs("document");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT.pdf is required")};

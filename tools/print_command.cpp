@@ -57,7 +57,7 @@ int printDocument(const PrintRequest& request) {
   return kExitOk;
 }
 
-int runPrint(const CommandLine& commandLine) {
+int runPrint(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("print takes one document")};
   return printDocument({inputs.front(), commandLine.value(QStringLiteral("P")),

@@ -30,7 +30,7 @@ void writePage(DrawingContext& context, const QString& title, int index,
   writePagePicture(context, index, resolution, format, path, bandWorkers);
 }
 
-int runRender(const CommandLine& commandLine) {
+int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& inputs = commandLine.inputs("document");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};

@@ -107,7 +107,7 @@ void writeText(const QString& input, const CommandLine& commandLine,
   warnAboutCutPages(input, context);
 }
 
-int runText(const CommandLine& commandLine) {
+int runText(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& inputs = commandLine.inputs("document");
   const bool asJson = commandLine.isSet(QStringLiteral("json"));
   const OutputName output(commandLine.isSet(QStringLiteral("output"))

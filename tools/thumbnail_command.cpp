@@ -49,7 +49,7 @@ int parseSize(const QString& text) {
   return size;
 }
 
-int runThumbnail(const CommandLine& commandLine) {
+int runThumbnail(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   // File managers call FILE OUT SIZE with a temporary OUT of any name: always PNG.
   if (!commandLine.isSet(QStringLiteral("output"))) {
     const QStringList& args = commandLine.positional();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "cancel_flag.h"
 #include "error.h"
 
 namespace keldoc {
@@ -16,6 +17,7 @@ enum ExitCode : int {
   kExitFailure = 1,    // the input could not be read, loaded or written
   kExitNotKeldoc = 2,  // the file's root element is not keldoc
   kExitUsage = 64,
+  kExitSignal = 128,  // plus the number of the signal that stopped the command
 };
 
 // Thrown for a command line that cannot be carried out as written.
@@ -29,8 +31,9 @@ class NotKeldocError : public Error {
 };
 
 // One subcommand: what its help shows, the options it accepts and the function
-// that carries it out. The function gets the parsed command line and returns the
-// exit code; failures are thrown as keldoc::Error or UsageError.
+// that carries it out. The function gets the parsed command line and the run's stop flag
+// (set by SIGINT or SIGTERM) and returns the exit code; failures are thrown as keldoc::Error
+// or UsageError, a stop as an Error of kind Cancelled naming what was left undone.
 struct ToolCommand {
   QString name;
   QString synopsis;  // the arguments after the command name, for the usage line
@@ -39,7 +42,7 @@ struct ToolCommand {
   QList<QCommandLineOption> options;
   QString examples;  // one command line a line
   bool draws;  // drawing needs fonts, hence a GUI application; the others start faster without
-  int (*run)(const CommandLine&);
+  int (*run)(const CommandLine&, const CancelFlag& stop);
 };
 
 ToolCommand infoCommand();

@@ -28,7 +28,7 @@ class TraceSurface : public RecordingSurface {
   QtTextMeasurer fonts_;
 };
 
-int runTrace(const CommandLine& commandLine) {
+int runTrace(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
   const PageResolution resolution = pageResolution(commandLine);
