@@ -62,6 +62,7 @@ TFKelDocMain::BusyScope::~BusyScope() {
   if (--window_.busy_ > 0) return;
   for (QAction* command : {window_.A_Open, window_.A_Print, window_.A_PrintSetup})
     command->setEnabled(true);
+  window_.ProgressBar1->hide();
   if (window_.closePending_) QTimer::singleShot(0, &window_, &QWidget::close);
 }
 
@@ -90,10 +91,14 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->setFixedHeight(19);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setParent(statusBar());
-  ProgressBar1->setGeometry(2, 2, 200, 17);
+  // Right of the messages, and shown only while a job moves it: an idle bar would hide why
+  // a file did not open.
+  statusBar()->addPermanentWidget(ProgressBar1);
+  ProgressBar1->setFixedSize(200, 17);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setValue(0);
+  ProgressBar1->hide();
+  connect(ProgressBar1, &QProgressBar::valueChanged, ProgressBar1, &QWidget::show);
 
   TimerCreate->setObjectName(QStringLiteral("TimerCreate"));
   TimerCreate->setInterval(50);
