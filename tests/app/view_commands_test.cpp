@@ -2,11 +2,13 @@
 #include <QDockWidget>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "continuous_view.h"
 #include "page_renderer.h"
@@ -218,6 +220,54 @@ TEST_F(ViewCommands, ContinuousViewDrawsOnlyThePagesInView) {
   child<QAction>("Continuous")->trigger();  // back to one page at a time, on the same page
   EXPECT_EQ(display()->isVisible(), true);
   EXPECT_EQ(window->state().nowpage, 10000);
+}
+
+// The column is remembered: a document opened in it has never been drawn on the sheet.
+TEST_F(ViewCommands, LeavingTheColumnOfADocumentOpenedInItDrawsTheSheet) {
+  open(3);
+  trigger("Continuous");
+  window->close();
+  showWindow({path});
+  ASSERT_TRUE(window->continuous());
+  press(Qt::Key_End);
+  trigger("Continuous");
+  EXPECT_FALSE(window->continuous());
+  EXPECT_EQ(pageText(), "3");
+  const QImage sheet = display()->sheet();
+  EXPECT_EQ(sheet.size(), QSize(711, 1006));
+  // Inside the page's black square, 20 to 70 mm from the top left.
+  EXPECT_EQ(sheet.pixel(sheet.width() * 45 / 210, sheet.height() * 45 / 297), qRgb(0, 0, 0));
+}
+
+// The wheel goes on past the sheet's ends as the page keys do, and Ctrl+Home shows the very top.
+TEST_F(ViewCommands, WheelTurnsPagesAtTheSheetsEndsAndCtrlHomeGoesToTheTop) {
+  open(3);
+  const auto wheel = [this](int angle) {
+    QWidget* target = display()->viewport();
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+  };
+  ASSERT_GT(bar()->maximum(), 100);
+  bar()->setValue(bar()->maximum() - 3);
+  wheel(-120);
+  EXPECT_EQ(bar()->value(), bar()->maximum());
+  EXPECT_EQ(pageText(), "1");
+  wheel(-120);  // at the end: on to the top of page 2
+  EXPECT_EQ(pageText(), "2");
+  EXPECT_EQ(bar()->value(), 0);
+  wheel(120);  // at its top: back to the bottom of page 1
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(bar()->value(), bar()->maximum());
+
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(bar()->value(), 0);
+  press(Qt::Key_End, Qt::ControlModifier);
+  bar()->setValue(bar()->maximum());
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(bar()->value(), 0);
 }
 
 TEST_F(ViewCommands, ThumbnailClickGoesToItsPage) {

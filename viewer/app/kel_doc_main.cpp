@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -171,14 +173,21 @@ void TFKelDocMain::createViewActions() {
     settings_.setContinuous(on);
     views_->setContinuous(on, pageIndex(state_.nowpage));
   });
+  // The top of the first page, also from further down page 1.
   firstPageAction_ =
-      action("FirstPage", tr("最初のページ(&H)"), {Qt::CTRL | Qt::Key_Home, Qt::Key_Home},
-             [this] { Panel1->SB_RRClick(); });
+      action("FirstPage", tr("最初のページ(&H)"), {Qt::CTRL | Qt::Key_Home, Qt::Key_Home}, [this] {
+        if (!state_.CurrentBook) return;
+        Panel1->SB_RRClick();
+        views_->scrollToTop();
+      });
   lastPageAction_ = action("LastPage", tr("最後のページ(&N)"),
                            {Qt::CTRL | Qt::Key_End, Qt::Key_End}, [this] { Panel1->SB_FFClick(); });
   reloadAction_ =
       action("Reload", tr("再読み込み(&R)"), {QKeySequence::Refresh}, [this] { reload(); });
-  fullScreenAction_ = action("FullScreen", tr("全画面表示(&F)"), {QKeySequence::FullScreen},
+  // F11 everywhere: desktops without a key scheme of their own bind no key to full screen.
+  QList<QKeySequence> fullScreenKeys = QKeySequence::keyBindings(QKeySequence::FullScreen);
+  if (!fullScreenKeys.contains(QKeySequence(Qt::Key_F11))) fullScreenKeys.prepend(Qt::Key_F11);
+  fullScreenAction_ = action("FullScreen", tr("全画面表示(&F)"), fullScreenKeys,
                              &TFKelDocMain::toggleFullScreen);
   for (QAction* toggle : {fitWidthAction_, fitPageAction_, continuousAction_, fullScreenAction_})
     toggle->setCheckable(true);
@@ -423,6 +432,19 @@ void TFKelDocMain::toggleFullScreen(bool on) {
     showFullScreen();
   else
     showNormal();
+}
+
+void TFKelDocMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The window manager may leave full screen by itself.
+  if (event->type() == QEvent::WindowStateChange) fullScreenAction_->setChecked(isFullScreen());
+}
+
+void TFKelDocMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && isFullScreen())
+    fullScreenAction_->trigger();
+  else
+    QMainWindow::keyPressEvent(event);
 }
 
 void TFKelDocMain::A_OpenExecute() {

@@ -72,10 +72,13 @@ class TFKelDocMain : public QMainWindow {
   QString documentPath() const { return documentPath_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc leaves full screen.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createActions();

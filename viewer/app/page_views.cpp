@@ -86,8 +86,18 @@ void PageViews::reveal(int index, TextRange range) {
 }
 
 void PageViews::scrollOneStep(bool down) {
+  const int step = down ? kWheelStep : -kWheelStep;
+  if (!continuous()) {
+    sheet_->scrollBy(step);
+    return;
+  }
+  QScrollBar* bar = column_->verticalScrollBar();
+  bar->setValue(bar->value() + step);
+}
+
+void PageViews::scrollToTop() {
   QScrollBar* bar = static_cast<QAbstractScrollArea*>(currentWidget())->verticalScrollBar();
-  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
+  bar->setValue(bar->minimum());
 }
 
 int PageViews::zoomPercent() const {
@@ -120,7 +130,11 @@ void PageViews::setContinuous(bool on, int index) {
   shownIndex_ = index;
   column_->showBook(on ? book_ : nullptr, scale());
   refresh();
-  if (on) column_->showPage(index);
+  if (on)
+    column_->showPage(index);
+  else if (shownZoom_ == 0)
+    // A document opened in the column has not been drawn on the sheet yet.
+    showPage(index);
 }
 
 void PageViews::refresh() {

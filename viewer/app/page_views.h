@@ -28,8 +28,11 @@ class PageViews : public QStackedWidget {
 
   // Draws page index on the sheet, or scrolls the column to it.
   void showPage(int index);
-  // Moves the view one wheel step (6 pixels) down or up, within the range.
+  // Moves the view one wheel step (6 pixels) down or up; on the sheet, past its end to the
+  // next or previous page as the page keys do.
   void scrollOneStep(bool down);
+  // Shows the top of the sheet, or of the column.
+  void scrollToTop();
 
   // The zoom pages are drawn at: the chosen one, or what the fit gives in the area.
   int zoomPercent() const;
