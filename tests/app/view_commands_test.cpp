@@ -313,6 +313,33 @@ TEST_F(ViewCommands, ChangedFileIsReadAgainOnTheSamePageAndZoom) {
   EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
 }
 
+// An editor or a copy writes the file in pieces: each settled piece fails to load, and the
+// user meets one box, which goes once the whole file is read.
+TEST_F(ViewCommands, FailedReloadsShowOneBoxUntilOneSucceeds) {
+  open(2, "title=\"Before\"");
+  const auto openBoxes = [] {
+    QList<QMessageBox*> boxes;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) boxes << box;
+    return boxes;
+  };
+  const QByteArray whole = documentXml(5, "title=\"After\"");
+  for (int piece = 1; piece <= 3; ++piece) {
+    writeFile("doc.keldoc", whole.left(whole.size() * piece / 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openBoxes().isEmpty(); }, 5000)) << piece;
+    QTest::qWait(400);
+    ASSERT_EQ(openBoxes().size(), 1) << piece;
+  }
+  EXPECT_TRUE(openBoxes().constFirst()->text().contains("doc.keldoc"))
+      << openBoxes().constFirst()->text().toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  EXPECT_EQ(window->windowTitle(), "Before");
+  writeFile("doc.keldoc", whole);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "After"; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return openBoxes().isEmpty(); }, 2000));
+  EXPECT_EQ(countText(), "/5");
+}
+
 TEST_F(ViewCommands, DeletedDocumentIsNotWatched) {
   open(2, "delete=\"1\" cansave=\"1\"");
   ASSERT_FALSE(QFileInfo::exists(path));

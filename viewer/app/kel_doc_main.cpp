@@ -483,10 +483,30 @@ void TFKelDocMain::reload() {
     return;
   }
   const int page = state_.nowpage;
-  LoadFromFile(documentPath_);
+  try {
+    LoadFromFile(documentPath_);
+  } catch (const std::exception& error) {
+    showReloadError(describeError(error));
+    return;
+  }
+  if (reloadError_) reloadError_->close();
   if (!state_.CurrentBook) return;
   state_.nowpage = std::clamp(page, 1, std::max(1, state_.CurrentBook->count()));
   showCurrentPage();
+}
+
+void TFKelDocMain::showReloadError(const QString& message) {
+  // A file written in pieces fails to load at each step: one box that does not wait for the
+  // user, its text the latest failure, closed once a reload succeeds.
+  if (!reloadError_) {
+    reloadError_ = new QMessageBox(QMessageBox::Critical, QStringLiteral("KelDoc"), {},
+                                   QMessageBox::Ok, this);
+    reloadError_->setObjectName(QStringLiteral("ReloadError"));
+    reloadError_->setAttribute(Qt::WA_DeleteOnClose);
+    reloadError_->setWindowModality(Qt::NonModal);
+  }
+  reloadError_->setText(message);
+  reloadError_->show();
 }
 
 void TFKelDocMain::WMDropFiles(const QStringList& names) {
