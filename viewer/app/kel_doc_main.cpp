@@ -281,6 +281,7 @@ void TFKelDocMain::createViews() {
   connect(views_, &PageViews::notices, this, &TFKelDocMain::showNotices);
   TextFinder& finder = views_->text().finder();
   connect(findBar_, &FindBar::searchChanged, this, [this] { findText(true); });
+  connect(&views_->text(), &TextLayer::recaptured, this, [this] { findText(false); });
   connect(findBar_, &FindBar::step, this, [this, &finder](bool forward) {
     // From the match shown, unless the user went to another page since.
     const int shown = pageIndex(state_.nowpage);

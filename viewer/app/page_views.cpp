@@ -42,7 +42,7 @@ void PageViews::setBook(const TKelBook* book) {
   neighbours_.reset(book, scale());
   shownZoom_ = 0;
   text_.setBook(book);
-  column_->showBook(continuous() ? book : nullptr, scale());
+  showColumn(continuous() ? book : nullptr);
 }
 
 PageScale PageViews::scale() const {
@@ -59,6 +59,7 @@ void PageViews::showPage(int index) {
   DrawingContext context(*book_, regional_, systemColors_);
   const PageScale s = scale();
   shownZoom_ = s.zoom;
+  text_.setZoom(s.zoom);
   sheet_->showSheet(renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch,
                                sheet_->devicePixelRatioF()));
   sheet_->setTextPage(index, PixelsPerMillimetre(s.dx, s.zoom));
@@ -118,7 +119,13 @@ void PageViews::takeBarZoom(int percent) {
   zoom_ = percent;
   fit_ = ZoomFit::None;
   emit zoomChanged(zoom_, fit_);
-  if (continuous()) column_->showBook(book_, scale());
+  if (continuous()) showColumn(book_);
+}
+
+void PageViews::showColumn(const TKelBook* book) {
+  const PageScale s = scale();
+  if (book) text_.setZoom(s.zoom);
+  column_->showBook(book, s);
 }
 
 bool PageViews::continuous() const { return currentWidget() == column_; }
@@ -128,7 +135,7 @@ void PageViews::setContinuous(bool on, int index) {
   setCurrentWidget(on ? static_cast<QWidget*>(column_) : sheet_);
   if (focused) currentWidget()->setFocus();
   shownIndex_ = index;
-  column_->showBook(on ? book_ : nullptr, scale());
+  showColumn(on ? book_ : nullptr);
   refresh();
   if (on)
     column_->showPage(index);
@@ -140,7 +147,7 @@ void PageViews::setContinuous(bool on, int index) {
 void PageViews::refresh() {
   emit zoomChanged(zoomPercent(), fit_);
   if (continuous())
-    column_->showBook(book_, scale());
+    showColumn(book_);
   else if (shownZoom_ != 0)
     showPage(shownIndex_);
 }

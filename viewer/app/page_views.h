@@ -68,6 +68,8 @@ class PageViews : public QStackedWidget {
   PageScale scale() const;
   // Draws again at the zoom in effect: the shown page, or the column.
   void refresh();
+  // Shows the book in the column (none for an empty column) at the zoom in effect.
+  void showColumn(const TKelBook* book);
 
   PageDisplay* sheet_;
   ContinuousView* column_;
