@@ -49,7 +49,9 @@ std::vector<TextRange> findInPage(const PageText& page, QStringView needle, Text
     firstOf.insert(firstOf.end(), size_t(text.size()), first);
     lastOf.insert(lastOf.end(), size_t(text.size()), last);
   };
-  const auto sameLine = [&page](size_t a, size_t b) { return page.chars[a].line == page.chars[b].line; };
+  const auto sameLine = [&page](size_t a, size_t b) {
+    return page.chars[a].line == page.chars[b].line;
+  };
   for (size_t i = 0; i < page.chars.size();) {
     if (i > 0 && !sameLine(i, i - 1)) {
       if (startsBlock[size_t(page.chars[i].line)])

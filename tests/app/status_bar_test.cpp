@@ -16,8 +16,7 @@ TEST_F(StatusBar, ProgressBarShowsOnlyWhileAJobRuns) {
   QProgressBar* bar = progressBar();
   EXPECT_FALSE(bar->isVisible());
   QList<bool> shownDuringJob;
-  QObject::connect(bar, &QProgressBar::valueChanged,
-                   [&] { shownDuringJob << bar->isVisible(); });
+  QObject::connect(bar, &QProgressBar::valueChanged, [&] { shownDuringJob << bar->isVisible(); });
   print();
   EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 newpage p3 end");
   ASSERT_FALSE(shownDuringJob.isEmpty());

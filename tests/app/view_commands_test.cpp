@@ -244,8 +244,8 @@ TEST_F(ViewCommands, WheelTurnsPagesAtTheSheetsEndsAndCtrlHomeGoesToTheTop) {
   open(3);
   const auto wheel = [this](int angle) {
     QWidget* target = display()->viewport();
-    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
-                      QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
   };
   ASSERT_GT(bar()->maximum(), 100);

@@ -187,8 +187,8 @@ void TFKelDocMain::createViewActions() {
   // F11 everywhere: desktops without a key scheme of their own bind no key to full screen.
   QList<QKeySequence> fullScreenKeys = QKeySequence::keyBindings(QKeySequence::FullScreen);
   if (!fullScreenKeys.contains(QKeySequence(Qt::Key_F11))) fullScreenKeys.prepend(Qt::Key_F11);
-  fullScreenAction_ = action("FullScreen", tr("全画面表示(&F)"), fullScreenKeys,
-                             &TFKelDocMain::toggleFullScreen);
+  fullScreenAction_ =
+      action("FullScreen", tr("全画面表示(&F)"), fullScreenKeys, &TFKelDocMain::toggleFullScreen);
   for (QAction* toggle : {fitWidthAction_, fitPageAction_, continuousAction_, fullScreenAction_})
     toggle->setCheckable(true);
 }
@@ -500,8 +500,8 @@ void TFKelDocMain::showReloadError(const QString& message) {
   // A file written in pieces fails to load at each step: one box that does not wait for the
   // user, its text the latest failure, closed once a reload succeeds.
   if (!reloadError_) {
-    reloadError_ = new QMessageBox(QMessageBox::Critical, QStringLiteral("KelDoc"), {},
-                                   QMessageBox::Ok, this);
+    reloadError_ =
+        new QMessageBox(QMessageBox::Critical, QStringLiteral("KelDoc"), {}, QMessageBox::Ok, this);
     reloadError_->setObjectName(QStringLiteral("ReloadError"));
     reloadError_->setAttribute(Qt::WA_DeleteOnClose);
     reloadError_->setWindowModality(Qt::NonModal);

@@ -49,8 +49,8 @@ int refuseUnknownOptions(const QApplication& app, const CommandLine& line) {
   Parser options(line);
   if (options.parser.parse(app.arguments())) return 0;
   const QString program = QFileInfo(app.arguments().constFirst()).fileName();
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options it takes.\n",
-               qPrintable(program), qPrintable(options.parser.errorText()), qPrintable(program));
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options it takes.\n", qPrintable(program),
+               qPrintable(options.parser.errorText()), qPrintable(program));
   return kUsageStatus;
 }
 
