@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("KelPress"));
   if (const int status = keldoc::refuseUnknownOptions(app, line)) return status;
-  keldoc::installTranslations(app, QLocale::system(), {});
+  keldoc::installTranslations(app, QLocale::system(), QStringLiteral("kelpress"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kelpress"));
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("kelpress"), QIcon(QStringLiteral(":/icons/kelpress.svg"))));
