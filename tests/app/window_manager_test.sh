@@ -34,7 +34,7 @@ mkdir -p "$scratch/config"
 env -u QT_QPA_PLATFORM -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION XDG_CONFIG_HOME="$scratch/config" \
   "$viewer" "$scratch/doc.keldoc" >/dev/null 2>&1 &
 pids+=($!)
-window=$(xdotool search --sync --onlyvisible --name '^KelDoc$' | head -n1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^KelDoc$' | head -n1 || true)
 [ -n "$window" ] || fail "no viewer window appeared"
 
 # WIDTHxHEIGHT of the viewer window once it has kept one size for half a second.
