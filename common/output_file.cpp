@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "error.h"
 #include "file_name.h"
+#include "system_error.h"
 
 namespace keldoc {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // Small writes (PDF objects, PNG chunks) are gathered into writes of this size.
 constexpr qsizetype kBufferSize = 1 << 16;
 
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString reason(int error) { return systemErrorText(error); }
 
 QByteArray directoryOf(const QByteArray& path) {
   const qsizetype slash = path.lastIndexOf('/');

@@ -41,7 +41,7 @@ QLabel* labelAt(const QString& text, int x, int y, QWidget* parent) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("KelPress"));
   QFont face;
   face.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
   face.setPixelSize(12);
@@ -78,18 +78,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 void TForm1::createActions() {
   QStyle* look = style();
-  A_Open = new QAction(look->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("開く(&O)"),
-                       this);
-  A_Save = new QAction(look->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存(&S)"),
-                       this);
-  A_Exit = new QAction(look->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("終了(&X)"),
-                       this);
+  A_Open = new QAction(look->standardIcon(QStyle::SP_DialogOpenButton), tr("開く(&O)"), this);
+  A_Save = new QAction(look->standardIcon(QStyle::SP_DialogSaveButton), tr("保存(&S)"), this);
+  A_Exit = new QAction(look->standardIcon(QStyle::SP_DialogCloseButton), tr("終了(&X)"), this);
   // Exit has no handler, so its menu item stays greyed; the close box ends the program.
   A_Exit->setEnabled(false);
   connect(A_Open, &QAction::triggered, this, [this] { runCommand([this] { A_OpenExecute(); }); });
   connect(A_Save, &QAction::triggered, this, [this] { runCommand([this] { A_SaveExecute(); }); });
 
-  File1 = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  File1 = menuBar()->addMenu(tr("ファイル(&F)"));
   File1->addAction(A_Open);
   File1->addAction(A_Save);
   File1->addSeparator();
@@ -108,7 +105,7 @@ void TForm1::createActions() {
 void TForm1::createPanel() {
   Panel1 = new QWidget;
   Panel1->setFixedHeight(42);
-  Label2 = labelAt(QStringLiteral("保存画質："), 28, 4, Panel1);
+  Label2 = labelAt(tr("保存画質："), 28, 4, Panel1);
   ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel1);
   ScrollBar1->setGeometry(84, 4, 253, 17);
   ScrollBar1->setRange(0, 100);
@@ -117,10 +114,10 @@ void TForm1::createPanel() {
   ScrollBar1->setValue(80);
   // Fixed text: the scroll bar's position is read only when saving.
   Label1 = labelAt(QStringLiteral("80%"), 344, 4, Panel1);
-  Label3 = labelAt(QStringLiteral("低画質高圧縮"), 100, 24, Panel1);
-  Label4 = labelAt(QStringLiteral("高画質低圧縮"), 248, 24, Panel1);
-  RadioGroup1 = new RadioGroup(QStringLiteral("保存形式"),
-                               {QStringLiteral(".keldoc"), QStringLiteral(".php")}, 2, Panel1);
+  Label3 = labelAt(tr("低画質高圧縮"), 100, 24, Panel1);
+  Label4 = labelAt(tr("高画質低圧縮"), 248, 24, Panel1);
+  RadioGroup1 = new RadioGroup(tr("保存形式"), {QStringLiteral(".keldoc"), QStringLiteral(".php")},
+                               2, Panel1);
   RadioGroup1->setGeometry(384, 4, 185, 33);
   RadioGroup1->setItemIndex(0);
 }
@@ -136,8 +133,8 @@ void TForm1::runCommand(const std::function<void()>& command) {
 }
 
 void TForm1::A_OpenExecute() {
-  const QString path = OpenDialog1({QStringLiteral("JPEG（*.jpg）、BitMap（*.bmp）"),
-                                    QStringLiteral("*.jpg *.bmp"), QString(), QString()});
+  const QString path = OpenDialog1(
+      {tr("JPEG（*.jpg）、BitMap（*.bmp）"), QStringLiteral("*.jpg *.bmp"), QString(), QString()});
   if (!path.isEmpty()) openPicture(path);
 }
 

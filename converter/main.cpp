@@ -5,12 +5,16 @@
 #include "program_start.h"
 
 int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
+  const keldoc::CommandLine line{
+      QStringLiteral("KelPress"),
+      QStringLiteral("Saves a JPEG or BMP picture as a one-page KelDoc document."),
+      QStringLiteral("The JPEG or BMP picture to open.")};
+  keldoc::answerInformationOptions(argc, argv, line);
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("KelPress"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
-  keldoc::answerInformationOptions(
-      app, QStringLiteral("Saves a JPEG or BMP picture as a one-page KelDoc document."));
-  keldoc::installTranslations(app, QLocale::system(), {});
+  if (const int status = keldoc::refuseUnknownOptions(app, line)) return status;
+  keldoc::installTranslations(app, QLocale::system(), QStringLiteral("kelpress"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kelpress"));
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("kelpress"), QIcon(QStringLiteral(":/icons/kelpress.svg"))));

@@ -10,13 +10,13 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "error.h"
 #include "file_name.h"
 #include "jpeg_decoder.h"
 #include "picture_buffer.h"
+#include "system_error.h"
 
 namespace keldoc {
 namespace {
@@ -194,7 +194,7 @@ QImage readPicture(const QString& path) {
   QFile file;
   const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    const QString reason = systemErrorText(errno);
     if (fd >= 0) ::close(fd);
     throw Error(QStringLiteral("Cannot open the picture \"%1\": %2").arg(shown, reason));
   }

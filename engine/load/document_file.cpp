@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "error.h"
 #include "file_name.h"
+#include "system_error.h"
 
 namespace keldoc {
 namespace {
@@ -22,7 +22,7 @@ FileIdentity identityOf(const struct stat& st) {
 
 [[noreturn]] void failWith(const QString& what, const QString& path, int error) {
   throw Error(QStringLiteral("cannot %1 \"%2\": %3")
-                  .arg(what, shownFileName(path), QString::fromLocal8Bit(std::strerror(error))));
+                  .arg(what, shownFileName(path), systemErrorText(error)));
 }
 
 }  // namespace

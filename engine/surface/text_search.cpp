@@ -5,32 +5,29 @@
 namespace keldoc {
 namespace {
 
-// Half-width katakana and punctuation U+FF61 to U+FF9F as their full-width forms.
-constexpr std::array<char16_t, 63> kHalfWidthKana = {
-    u'。', u'「', u'」', u'、', u'・', u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ',
-    u'ョ', u'ッ', u'ー', u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ',
-    u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ',
-    u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ', u'ム', u'メ', u'モ', u'ヤ',
-    u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
-
-char16_t foldWidthAndKana(char16_t unit) {
-  if (unit >= 0xFF01 && unit <= 0xFF5E) unit = char16_t(unit - 0xFEE0);  // full-width ASCII
-  if (unit == 0x3000) unit = u' ';
-  if (unit >= 0xFF61 && unit <= 0xFF9F) unit = kHalfWidthKana[size_t(unit - 0xFF61)];
-  // Katakana to hiragana, the iteration marks included.
+// Katakana as hiragana, the iteration marks included; widths are NFKC's work.
+char16_t foldKana(char16_t unit) {
   if ((unit >= 0x30A1 && unit <= 0x30F6) || unit == 0x30FD || unit == 0x30FE)
-    unit = char16_t(unit - 0x60);
+    return char16_t(unit - 0x60);
   return unit;
+}
+
+// Whether a character joins the one before it when normalised: a combining mark, or a
+// half-width voiced mark, which NFKC makes one.
+bool joinsPrevious(QStringView character) {
+  const QString normal = character.toString().normalized(QString::NormalizationForm_KC);
+  return !normal.isEmpty() && normal.front().isMark();
 }
 
 }  // namespace
 
 QString foldText(QStringView text, TextFolding folding) {
-  QString folded(text.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char16_t unit = text[i].unicode();
-    if (folding == TextFolding::CaseWidthAndKana) unit = foldWidthAndKana(unit);
-    folded[i] = QChar(unit).toCaseFolded();
+  QString folded = folding == TextFolding::CaseWidthAndKana
+                       ? text.toString().normalized(QString::NormalizationForm_KC)
+                       : text.toString();
+  for (QChar& unit : folded) {
+    if (folding == TextFolding::CaseWidthAndKana) unit = QChar(foldKana(unit.unicode()));
+    unit = unit.toCaseFolded();
   }
   return folded;
 }
@@ -39,36 +36,45 @@ std::vector<TextRange> findInPage(const PageText& page, QStringView needle, Text
   std::vector<TextRange> matches;
   if (needle.isEmpty()) return matches;
   const QString wanted = foldText(needle, folding);
-  // The page's characters with what lies between its lines, and for each code unit its
-  // character (-1 for what lies between).
+  // The page's characters, folded, with what lies between its lines, and for each code unit
+  // the first and last character it comes from (-1 for what lies between). Folding may join
+  // characters into one unit: a half-width kana and its voiced mark.
   std::vector<bool> startsBlock(page.lines.size(), false);
   for (const TextBlock& block : page.blocks) startsBlock[size_t(block.firstLine)] = true;
   QString haystack;
-  std::vector<int> owner;
-  haystack.reserve(qsizetype(page.chars.size() + page.lines.size()));
-  owner.reserve(size_t(haystack.capacity()));
-  for (size_t i = 0; i < page.chars.size(); ++i) {
-    if (i > 0 && page.chars[i].line != page.chars[i - 1].line) {
-      if (startsBlock[size_t(page.chars[i].line)]) {
-        haystack += u'\n';
-        owner.push_back(-1);
-      } else if (page.chars[i - 1].code < 0x100 && page.chars[i].code < 0x100) {
+  std::vector<int> firstOf;
+  std::vector<int> lastOf;
+  const auto append = [&](const QString& text, int first, int last) {
+    haystack += text;
+    firstOf.insert(firstOf.end(), size_t(text.size()), first);
+    lastOf.insert(lastOf.end(), size_t(text.size()), last);
+  };
+  const auto sameLine = [&page](size_t a, size_t b) {
+    return page.chars[a].line == page.chars[b].line;
+  };
+  for (size_t i = 0; i < page.chars.size();) {
+    if (i > 0 && !sameLine(i, i - 1)) {
+      if (startsBlock[size_t(page.chars[i].line)])
+        append(QStringLiteral("\n"), -1, -1);
+      else if (page.chars[i - 1].code < 0x100 && page.chars[i].code < 0x100)
         // Inside a box, a line broken between two Latin characters was broken at a space the
         // layout left out; other lines broke between characters and join directly.
-        haystack += u' ';
-        owner.push_back(-1);
-      }
+        append(QStringLiteral(" "), -1, -1);
     }
-    const qsizetype before = haystack.size();
-    page.chars[i].appendTo(haystack);
-    owner.insert(owner.end(), size_t(haystack.size() - before), int(i));
+    QString cluster = page.chars[i].text();
+    size_t end = i + 1;
+    if (folding == TextFolding::CaseWidthAndKana) {
+      for (; end < page.chars.size() && sameLine(end, i) && joinsPrevious(page.chars[end].text());
+           ++end)
+        page.chars[end].appendTo(cluster);
+    }
+    append(foldText(cluster, folding), int(i), int(end - 1));
+    i = end;
   }
-  haystack = foldText(haystack, folding);
   for (qsizetype at = haystack.indexOf(wanted); at >= 0;
        at = haystack.indexOf(wanted, at + wanted.size())) {
-    const int first = owner[size_t(at)];
-    const int last = owner[size_t(at + wanted.size() - 1)];
-    // A needle that starts or ends inside a surrogate pair matches no whole character.
+    const int first = firstOf[size_t(at)];
+    const int last = lastOf[size_t(at + wanted.size() - 1)];
     if (first < 0 || last < 0) continue;
     matches.push_back({first, last + 1});
   }

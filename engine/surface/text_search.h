@@ -19,7 +19,8 @@ struct TextRange {
 // and half-width forms are one letter, and so are hiragana and katakana.
 enum class TextFolding { Case, CaseWidthAndKana };
 
-// Folds each UTF-16 code unit to one code unit, so that positions stay where they were.
+// Text as find compares it: case-folded, and with widths and kana, normalised (NFKC) and
+// katakana as hiragana.
 QString foldText(QStringView text, TextFolding folding);
 
 // Every occurrence of needle on the page, in reading order, none overlapping. A match runs on

@@ -2,6 +2,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "converter_window.h"
+#include "error_box.h"
 #include "program_start.h"
 #include "window_fixture.h"
 
@@ -31,6 +33,52 @@ TEST_F(Language, JapaneseDesktopGetsJapaneseStandardButtons) {
 TEST_F(Language, OtherDesktopsGetEnglishThroughout) {
   if (QLocale::system().language() != QLocale::English) GTEST_SKIP() << "needs LANG=en_US.UTF-8";
   EXPECT_EQ(visibleTexts(), QStringList({"Open", "Cancel", "&File", "&Open..."}));
+}
+
+// KelPress's own texts follow the desktop's language too, under a title of its own.
+std::pair<QString, QStringList> kelPressTexts() {
+  installTranslations(application(), QLocale::system(), QStringLiteral("kelpress"));
+  TForm1 form;
+  return {form.windowTitle(),
+          {form.File1->title(), form.A_Open->text(), form.Label2->text(), form.Label3->text()}};
+}
+
+TEST_F(Language, JapaneseDesktopGetsAJapaneseKelPress) {
+  if (QLocale::system().language() != QLocale::Japanese) GTEST_SKIP() << "needs LANG=ja_JP.UTF-8";
+  EXPECT_EQ(kelPressTexts(),
+            std::pair(QStringLiteral("KelPress"),
+                      QStringList({"ファイル(&F)", "開く(&O)", "保存画質：", "低画質高圧縮"})));
+}
+
+TEST_F(Language, OtherDesktopsGetAnEnglishKelPress) {
+  if (QLocale::system().language() != QLocale::English) GTEST_SKIP() << "needs LANG=en_US.UTF-8";
+  EXPECT_EQ(kelPressTexts(),
+            std::pair(QStringLiteral("KelPress"),
+                      QStringList({"&File", "&Open...", "Quality:", "Smaller file"})));
+}
+
+// The messages are English: the system's reason in them is too, whatever the locale's
+// language (its own ctest entry provides a Japanese C library locale).
+TEST_F(Language, JapaneseDesktopGetsErrorsInOneLanguage) {
+  if (QLocale::system().language() != QLocale::Japanese) GTEST_SKIP() << "needs LANG=ja_JP.UTF-8";
+  const QString missing = dir.filePath(QStringLiteral("missing"));
+  QStringList messages;
+  TForm1 form;
+  form.showError = [&](const QString& message) { messages << message; };
+  form.runCommand([&] { form.openPicture(missing + ".jpg"); });
+  startWindow();
+  try {
+    window->LoadFromFile(missing + ".keldoc");
+  } catch (const std::exception& error) {
+    messages << describeError(error);
+  }
+  ASSERT_EQ(messages.size(), 2);
+  for (const QString& message : messages) {
+    SCOPED_TRACE(message.toStdString());
+    EXPECT_TRUE(message.contains(missing));
+    EXPECT_TRUE(
+        std::all_of(message.begin(), message.end(), [](QChar c) { return c.unicode() < 0x3000; }));
+  }
 }
 
 }  // namespace

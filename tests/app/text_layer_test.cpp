@@ -10,6 +10,9 @@
 #include "continuous_view.h"
 #include "device_units.h"
 #include "find_bar.h"
+#include "page_text_cache.h"
+#include "regional_settings.h"
+#include "surface_color.h"
 #include "window_fixture.h"
 
 namespace keldoc {
@@ -161,6 +164,50 @@ TEST_F(TextLayerView, ScreenReadersGetThePageTextWhereTheSheetShowsIt) {
   int start = -1, end = -1;
   text->selection(0, &start, &end);
   EXPECT_EQ(std::pair(start, end), std::pair(0, 23));
+}
+
+// A paragraph in a proportional font: the glyphs' widths at the screen's pixel sizes differ
+// from one zoom to another, and so do the places its lines break.
+const QByteArray kParagraph = R"(<?xml version="1.0" encoding="UTF-8"?>
+<keldoc papersize="9" orientation="1">
+  <page><text x="20" y="30" width="61" height="120" size="11" font="IPAPGothic" wrap="1">The sales of the northern region were measured over the whole year and compared with the year before, which showed a modest rise in every quarter of the year but the last.</text></page>
+</keldoc>
+)";
+
+class TextAtZoom : public WindowTest {
+ protected:
+  // The page's text as the screen draws it at a zoom: the lines broken where they are drawn.
+  QString drawnText(int zoom) const {
+    PageTextCache cache(*window->state().CurrentBook, regional, colors,
+                        TextCaptureScale{window->dx(), 96, zoom});
+    const std::shared_ptr<const PageText> page = cache.page(0);
+    return page->text(0, int(page->chars.size()));
+  }
+  QString copiedPage() {
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+  }
+
+  const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const SystemColors colors{QGuiApplication::palette()};
+};
+
+TEST_F(TextAtZoom, SelectionAndCopyFollowTheLinesAsDrawnInBothViews) {
+  showWindow({writeFile("paragraph.keldoc", kParagraph)});
+  ASSERT_EQ(window->zoomPercent(), 100);
+  const QString at100 = drawnText(100), at150 = drawnText(150);
+  ASSERT_NE(at150, at100) << "the lines must break differently at 150 %";
+  EXPECT_EQ(copiedPage(), at100);
+  press(Qt::Key_Plus, Qt::ControlModifier);
+  press(Qt::Key_Plus, Qt::ControlModifier);
+  ASSERT_EQ(window->zoomPercent(), 150);
+  EXPECT_EQ(copiedPage(), at150);
+
+  child<QAction>("Continuous")->trigger();
+  EXPECT_EQ(copiedPage(), at150);
+  press(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(copiedPage(), at100);
 }
 
 }  // namespace

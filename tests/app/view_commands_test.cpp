@@ -2,11 +2,13 @@
 #include <QDockWidget>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "continuous_view.h"
 #include "page_renderer.h"
@@ -220,6 +222,54 @@ TEST_F(ViewCommands, ContinuousViewDrawsOnlyThePagesInView) {
   EXPECT_EQ(window->state().nowpage, 10000);
 }
 
+// The column is remembered: a document opened in it has never been drawn on the sheet.
+TEST_F(ViewCommands, LeavingTheColumnOfADocumentOpenedInItDrawsTheSheet) {
+  open(3);
+  trigger("Continuous");
+  window->close();
+  showWindow({path});
+  ASSERT_TRUE(window->continuous());
+  press(Qt::Key_End);
+  trigger("Continuous");
+  EXPECT_FALSE(window->continuous());
+  EXPECT_EQ(pageText(), "3");
+  const QImage sheet = display()->sheet();
+  EXPECT_EQ(sheet.size(), QSize(711, 1006));
+  // Inside the page's black square, 20 to 70 mm from the top left.
+  EXPECT_EQ(sheet.pixel(sheet.width() * 45 / 210, sheet.height() * 45 / 297), qRgb(0, 0, 0));
+}
+
+// The wheel goes on past the sheet's ends as the page keys do, and Ctrl+Home shows the very top.
+TEST_F(ViewCommands, WheelTurnsPagesAtTheSheetsEndsAndCtrlHomeGoesToTheTop) {
+  open(3);
+  const auto wheel = [this](int angle) {
+    QWidget* target = display()->viewport();
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+  };
+  ASSERT_GT(bar()->maximum(), 100);
+  bar()->setValue(bar()->maximum() - 3);
+  wheel(-120);
+  EXPECT_EQ(bar()->value(), bar()->maximum());
+  EXPECT_EQ(pageText(), "1");
+  wheel(-120);  // at the end: on to the top of page 2
+  EXPECT_EQ(pageText(), "2");
+  EXPECT_EQ(bar()->value(), 0);
+  wheel(120);  // at its top: back to the bottom of page 1
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(bar()->value(), bar()->maximum());
+
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(bar()->value(), 0);
+  press(Qt::Key_End, Qt::ControlModifier);
+  bar()->setValue(bar()->maximum());
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_EQ(bar()->value(), 0);
+}
+
 TEST_F(ViewCommands, ThumbnailClickGoesToItsPage) {
   open(6);
   trigger("Thumbnails");
@@ -261,6 +311,33 @@ TEST_F(ViewCommands, ChangedFileIsReadAgainOnTheSamePageAndZoom) {
   EXPECT_EQ(window->windowTitle(), "F5");
   EXPECT_EQ(pageText(), "2");  // the page kept within the shorter document
   EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
+// An editor or a copy writes the file in pieces: each settled piece fails to load, and the
+// user meets one box, which goes once the whole file is read.
+TEST_F(ViewCommands, FailedReloadsShowOneBoxUntilOneSucceeds) {
+  open(2, "title=\"Before\"");
+  const auto openBoxes = [] {
+    QList<QMessageBox*> boxes;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) boxes << box;
+    return boxes;
+  };
+  const QByteArray whole = documentXml(5, "title=\"After\"");
+  for (int piece = 1; piece <= 3; ++piece) {
+    writeFile("doc.keldoc", whole.left(whole.size() * piece / 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openBoxes().isEmpty(); }, 5000)) << piece;
+    QTest::qWait(400);
+    ASSERT_EQ(openBoxes().size(), 1) << piece;
+  }
+  EXPECT_TRUE(openBoxes().constFirst()->text().contains("doc.keldoc"))
+      << openBoxes().constFirst()->text().toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  EXPECT_EQ(window->windowTitle(), "Before");
+  writeFile("doc.keldoc", whole);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "After"; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return openBoxes().isEmpty(); }, 2000));
+  EXPECT_EQ(countText(), "/5");
 }
 
 TEST_F(ViewCommands, DeletedDocumentIsNotWatched) {

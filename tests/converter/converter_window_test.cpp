@@ -94,7 +94,7 @@ class ConverterWindow : public ::testing::Test {
 };
 
 TEST_F(ConverterWindow, StartsEmptyWithItsSettings) {
-  EXPECT_EQ(form_.windowTitle(), QStringLiteral("Form1"));
+  EXPECT_EQ(form_.windowTitle(), QStringLiteral("KelPress"));
   EXPECT_EQ(form_.Image1->height(), 0);
   EXPECT_EQ(form_.fname, QString());
   EXPECT_EQ(form_.ScrollBar1->value(), 80);

@@ -32,6 +32,12 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.
 deb=("$scratch"/keldoc_*_*.deb)
 [ -s "${deb[0]}" ] || fail "no keldoc_*.deb in $scratch"
 
+# What the programs load at run time comes with them: Qt's translations for its dialogs.
+depends="$(dpkg-deb -f "${deb[0]}" Depends)"
+for package in libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic; do
+  [[ ", $depends," == *", $package"[,\ ]* ]] || fail "the package does not depend on $package: $depends"
+done
+
 # Errors and warnings fail; lintian's informational tags (hardening flags that
 # a Debian build would add) do not.
 lintian --fail-on error,warning "${deb[0]}" 2> >(grep -v 'running with root privileges' >&2) ||

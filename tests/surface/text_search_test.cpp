@@ -32,7 +32,8 @@ PageText pageOf(const QList<QStringList>& blocks) {
 }
 
 TEST(TextSearch, FindsEveryOccurrenceAsFoldingAllows) {
-  const PageText page = pageOf({{"Total ＴＯＴＡＬ total"}, {"ﾃｷｽﾄ テキスト てきすと"}});
+  const PageText page =
+      pageOf({{"Total ＴＯＴＡＬ total"}, {"ﾃｷｽﾄ テキスト てきすと"}, {"ﾌﾟﾘﾝﾄ プリント"}});
   const struct {
     const char* needle;
     TextFolding folding;
@@ -45,6 +46,12 @@ TEST(TextSearch, FindsEveryOccurrenceAsFoldingAllows) {
       // No match runs from one box into another.
       {"totalﾃ", TextFolding::CaseWidthAndKana, {}},
       {"total ﾃ", TextFolding::CaseWidthAndKana, {}},
+      // A half-width kana and its separate voiced mark are one letter, matched whole.
+      {"プリント", TextFolding::Case, {{37, 41}}},
+      {"プリント", TextFolding::CaseWidthAndKana, {{31, 36}, {37, 41}}},
+      {"ﾌﾟﾘ", TextFolding::CaseWidthAndKana, {{31, 34}, {37, 39}}},
+      {"ﾘﾝﾄ", TextFolding::CaseWidthAndKana, {{33, 36}, {38, 41}}},
+      {"ふ", TextFolding::CaseWidthAndKana, {}},
       {"", TextFolding::Case, {}},
   };
   for (const auto& c : cases) {

@@ -18,17 +18,17 @@ ErrorBox& currentBox() {
   return box;
 }
 
-QString describe(const std::exception& error) {
+}  // namespace
+
+QString describeError(const std::exception& error) {
   if (const auto* own = dynamic_cast<const Error*>(&error)) return own->message();
   if (dynamic_cast<const std::bad_alloc*>(&error))
     return QStringLiteral("There is not enough memory to finish this operation.");
   return QStringLiteral("Unexpected failure: %1").arg(QString::fromLocal8Bit(error.what()));
 }
 
-}  // namespace
-
 void setErrorBox(ErrorBox box) { currentBox() = box ? std::move(box) : standardErrorBox; }
 
-void reportError(const std::exception& error) { currentBox()(describe(error)); }
+void reportError(const std::exception& error) { currentBox()(describeError(error)); }
 
 }  // namespace keldoc

@@ -13,8 +13,11 @@ using ErrorBox = std::function<void(const QString& message)>;
 // opening a modal box); an empty function restores the standard one.
 void setErrorBox(ErrorBox box);
 
-// Tells the user what went wrong: the message of a keldoc::Error, a plain
-// description of any other failure.
+// What went wrong, for the user: the message of a keldoc::Error, a plain description of any
+// other failure.
+QString describeError(const std::exception& error);
+
+// Tells the user what went wrong, in the error box.
 void reportError(const std::exception& error);
 
 }  // namespace keldoc

@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -62,6 +64,7 @@ TFKelDocMain::BusyScope::~BusyScope() {
   if (--window_.busy_ > 0) return;
   for (QAction* command : {window_.A_Open, window_.A_Print, window_.A_PrintSetup})
     command->setEnabled(true);
+  window_.ProgressBar1->hide();
   if (window_.closePending_) QTimer::singleShot(0, &window_, &QWidget::close);
 }
 
@@ -90,10 +93,14 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->setFixedHeight(19);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setParent(statusBar());
-  ProgressBar1->setGeometry(2, 2, 200, 17);
+  // Right of the messages, and shown only while a job moves it: an idle bar would hide why
+  // a file did not open.
+  statusBar()->addPermanentWidget(ProgressBar1);
+  ProgressBar1->setFixedSize(200, 17);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setValue(0);
+  ProgressBar1->hide();
+  connect(ProgressBar1, &QProgressBar::valueChanged, ProgressBar1, &QWidget::show);
 
   TimerCreate->setObjectName(QStringLiteral("TimerCreate"));
   TimerCreate->setInterval(50);
@@ -166,15 +173,22 @@ void TFKelDocMain::createViewActions() {
     settings_.setContinuous(on);
     views_->setContinuous(on, pageIndex(state_.nowpage));
   });
+  // The top of the first page, also from further down page 1.
   firstPageAction_ =
-      action("FirstPage", tr("最初のページ(&H)"), {Qt::CTRL | Qt::Key_Home, Qt::Key_Home},
-             [this] { Panel1->SB_RRClick(); });
+      action("FirstPage", tr("最初のページ(&H)"), {Qt::CTRL | Qt::Key_Home, Qt::Key_Home}, [this] {
+        if (!state_.CurrentBook) return;
+        Panel1->SB_RRClick();
+        views_->scrollToTop();
+      });
   lastPageAction_ = action("LastPage", tr("最後のページ(&N)"),
                            {Qt::CTRL | Qt::Key_End, Qt::Key_End}, [this] { Panel1->SB_FFClick(); });
   reloadAction_ =
       action("Reload", tr("再読み込み(&R)"), {QKeySequence::Refresh}, [this] { reload(); });
-  fullScreenAction_ = action("FullScreen", tr("全画面表示(&F)"), {QKeySequence::FullScreen},
-                             &TFKelDocMain::toggleFullScreen);
+  // F11 everywhere: desktops without a key scheme of their own bind no key to full screen.
+  QList<QKeySequence> fullScreenKeys = QKeySequence::keyBindings(QKeySequence::FullScreen);
+  if (!fullScreenKeys.contains(QKeySequence(Qt::Key_F11))) fullScreenKeys.prepend(Qt::Key_F11);
+  fullScreenAction_ =
+      action("FullScreen", tr("全画面表示(&F)"), fullScreenKeys, &TFKelDocMain::toggleFullScreen);
   for (QAction* toggle : {fitWidthAction_, fitPageAction_, continuousAction_, fullScreenAction_})
     toggle->setCheckable(true);
 }
@@ -267,6 +281,7 @@ void TFKelDocMain::createViews() {
   connect(views_, &PageViews::notices, this, &TFKelDocMain::showNotices);
   TextFinder& finder = views_->text().finder();
   connect(findBar_, &FindBar::searchChanged, this, [this] { findText(true); });
+  connect(&views_->text(), &TextLayer::recaptured, this, [this] { findText(false); });
   connect(findBar_, &FindBar::step, this, [this, &finder](bool forward) {
     // From the match shown, unless the user went to another page since.
     const int shown = pageIndex(state_.nowpage);
@@ -420,6 +435,19 @@ void TFKelDocMain::toggleFullScreen(bool on) {
     showNormal();
 }
 
+void TFKelDocMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The window manager may leave full screen by itself.
+  if (event->type() == QEvent::WindowStateChange) fullScreenAction_->setChecked(isFullScreen());
+}
+
+void TFKelDocMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && isFullScreen())
+    fullScreenAction_->trigger();
+  else
+    QMainWindow::keyPressEvent(event);
+}
+
 void TFKelDocMain::A_OpenExecute() {
   const QFileInfo last(openFileName_);
   const QString chosen =
@@ -456,10 +484,30 @@ void TFKelDocMain::reload() {
     return;
   }
   const int page = state_.nowpage;
-  LoadFromFile(documentPath_);
+  try {
+    LoadFromFile(documentPath_);
+  } catch (const std::exception& error) {
+    showReloadError(describeError(error));
+    return;
+  }
+  if (reloadError_) reloadError_->close();
   if (!state_.CurrentBook) return;
   state_.nowpage = std::clamp(page, 1, std::max(1, state_.CurrentBook->count()));
   showCurrentPage();
+}
+
+void TFKelDocMain::showReloadError(const QString& message) {
+  // A file written in pieces fails to load at each step: one box that does not wait for the
+  // user, its text the latest failure, closed once a reload succeeds.
+  if (!reloadError_) {
+    reloadError_ =
+        new QMessageBox(QMessageBox::Critical, QStringLiteral("KelDoc"), {}, QMessageBox::Ok, this);
+    reloadError_->setObjectName(QStringLiteral("ReloadError"));
+    reloadError_->setAttribute(Qt::WA_DeleteOnClose);
+    reloadError_->setWindowModality(Qt::NonModal);
+  }
+  reloadError_->setText(message);
+  reloadError_->show();
 }
 
 void TFKelDocMain::WMDropFiles(const QStringList& names) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include "desktop_services.h"
@@ -13,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QMessageBox;
 class QProgressBar;
 class QTimer;
 
@@ -72,10 +74,13 @@ class TFKelDocMain : public QMainWindow {
   QString documentPath() const { return documentPath_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc leaves full screen.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createActions();
@@ -90,6 +95,8 @@ class TFKelDocMain : public QMainWindow {
   void showRecentFiles(QMenu* menu);
   // Reads the shown document again, staying on its page at the same zoom.
   void reload();
+  // Tells why the shown document could not be read again.
+  void showReloadError(const QString& message);
   // Follows the page the continuous view or the thumbnails went to.
   void followPage(int index);
   // A key scrolled past the end of the sheet: on to the next or previous page.
@@ -156,6 +163,8 @@ class TFKelDocMain : public QMainWindow {
   DocumentWatcher* watcher_;
   QProgressBar* ProgressBar1;
   QTimer* TimerCreate;
+  // Open while the shown document's file cannot be read again.
+  QPointer<QMessageBox> reloadError_;
 };
 
 }  // namespace keldoc

@@ -9,11 +9,13 @@
 #include "program_start.h"
 
 int main(int argc, char** argv) {
-  keldoc::KelApplication app(argc, argv);
   QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
-  keldoc::answerInformationOptions(
-      app, QStringLiteral("Shows and prints KelDoc documents."),
-      QStringLiteral("The .keldoc document to show; further ones open in windows of their own."));
+  const keldoc::CommandLine line{
+      QStringLiteral("KelDoc"), QStringLiteral("Shows and prints KelDoc documents."),
+      QStringLiteral("The .keldoc document to show; further ones open in windows of their own.")};
+  keldoc::answerInformationOptions(argc, argv, line);
+  keldoc::KelApplication app(argc, argv);
+  if (const int status = keldoc::refuseUnknownOptions(app, line)) return status;
   keldoc::installTranslations(app, QLocale::system(), QStringLiteral("keldoc"));
   QGuiApplication::setDesktopFileName(QStringLiteral("keldoc"));
   QApplication::setWindowIcon(
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
   if (!window.FormCreate(arguments)) {
     std::fprintf(stderr, "keldoc: %s is not a .keldoc document; nothing was opened.\n",
                  qPrintable(keldoc::shownFileName(arguments.constFirst())));
-    return 0;
+    return keldoc::kNotADocumentStatus;
   }
   window.show();
   return app.exec();

@@ -85,12 +85,16 @@ void PageDisplay::keyPressEvent(QKeyEvent* event) {
     QScrollArea::keyPressEvent(event);
     return;
   }
+  scrollBy(*step);
+}
+
+void PageDisplay::scrollBy(int pixels) {
   QScrollBar* bar = verticalScrollBar();
-  const bool down = *step > 0;
+  const bool down = pixels > 0;
   if (bar->value() == (down ? bar->maximum() : bar->minimum()))
     emit pastEnd(down);
   else
-    bar->setValue(bar->value() + *step);
+    bar->setValue(bar->value() + pixels);
 }
 
 void PageDisplay::paintEvent(QPaintEvent* event) {

@@ -31,6 +31,9 @@ class PageDisplay : public QScrollArea {
 
   // Shows the top or the bottom of the sheet.
   void scrollToEnd(bool bottom);
+  // Moves the view down (positive) or up; at the sheet's end in that direction, asks for the
+  // next (previous) page instead.
+  void scrollBy(int pixels);
 
   // The text layer the sheet shows marks of and selects in with the mouse, as page index
   // drawn at pixelsPerMillimetre; none before a page is shown.
@@ -40,7 +43,8 @@ class PageDisplay : public QScrollArea {
   void reveal(const QRectF& mm);
 
  signals:
-  // A key asked to scroll past the bottom (or top) of the sheet: the next (previous) page.
+  // A key or the wheel asked to scroll past the bottom (or top) of the sheet: the next
+  // (previous) page.
   void pastEnd(bool down);
 
  protected:

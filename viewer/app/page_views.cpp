@@ -42,7 +42,7 @@ void PageViews::setBook(const TKelBook* book) {
   neighbours_.reset(book, scale());
   shownZoom_ = 0;
   text_.setBook(book);
-  column_->showBook(continuous() ? book : nullptr, scale());
+  showColumn(continuous() ? book : nullptr);
 }
 
 PageScale PageViews::scale() const {
@@ -59,6 +59,7 @@ void PageViews::showPage(int index) {
   DrawingContext context(*book_, regional_, systemColors_);
   const PageScale s = scale();
   shownZoom_ = s.zoom;
+  text_.setZoom(s.zoom);
   sheet_->showSheet(renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch,
                                sheet_->devicePixelRatioF()));
   sheet_->setTextPage(index, PixelsPerMillimetre(s.dx, s.zoom));
@@ -86,8 +87,18 @@ void PageViews::reveal(int index, TextRange range) {
 }
 
 void PageViews::scrollOneStep(bool down) {
+  const int step = down ? kWheelStep : -kWheelStep;
+  if (!continuous()) {
+    sheet_->scrollBy(step);
+    return;
+  }
+  QScrollBar* bar = column_->verticalScrollBar();
+  bar->setValue(bar->value() + step);
+}
+
+void PageViews::scrollToTop() {
   QScrollBar* bar = static_cast<QAbstractScrollArea*>(currentWidget())->verticalScrollBar();
-  bar->setValue(bar->value() + (down ? kWheelStep : -kWheelStep));
+  bar->setValue(bar->minimum());
 }
 
 int PageViews::zoomPercent() const {
@@ -108,7 +119,13 @@ void PageViews::takeBarZoom(int percent) {
   zoom_ = percent;
   fit_ = ZoomFit::None;
   emit zoomChanged(zoom_, fit_);
-  if (continuous()) column_->showBook(book_, scale());
+  if (continuous()) showColumn(book_);
+}
+
+void PageViews::showColumn(const TKelBook* book) {
+  const PageScale s = scale();
+  if (book) text_.setZoom(s.zoom);
+  column_->showBook(book, s);
 }
 
 bool PageViews::continuous() const { return currentWidget() == column_; }
@@ -118,15 +135,19 @@ void PageViews::setContinuous(bool on, int index) {
   setCurrentWidget(on ? static_cast<QWidget*>(column_) : sheet_);
   if (focused) currentWidget()->setFocus();
   shownIndex_ = index;
-  column_->showBook(on ? book_ : nullptr, scale());
+  showColumn(on ? book_ : nullptr);
   refresh();
-  if (on) column_->showPage(index);
+  if (on)
+    column_->showPage(index);
+  else if (shownZoom_ == 0)
+    // A document opened in the column has not been drawn on the sheet yet.
+    showPage(index);
 }
 
 void PageViews::refresh() {
   emit zoomChanged(zoomPercent(), fit_);
   if (continuous())
-    column_->showBook(book_, scale());
+    showColumn(book_);
   else if (shownZoom_ != 0)
     showPage(shownIndex_);
 }

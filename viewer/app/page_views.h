@@ -28,8 +28,11 @@ class PageViews : public QStackedWidget {
 
   // Draws page index on the sheet, or scrolls the column to it.
   void showPage(int index);
-  // Moves the view one wheel step (6 pixels) down or up, within the range.
+  // Moves the view one wheel step (6 pixels) down or up; on the sheet, past its end to the
+  // next or previous page as the page keys do.
   void scrollOneStep(bool down);
+  // Shows the top of the sheet, or of the column.
+  void scrollToTop();
 
   // The zoom pages are drawn at: the chosen one, or what the fit gives in the area.
   int zoomPercent() const;
@@ -65,6 +68,8 @@ class PageViews : public QStackedWidget {
   PageScale scale() const;
   // Draws again at the zoom in effect: the shown page, or the column.
   void refresh();
+  // Shows the book in the column (none for an empty column) at the zoom in effect.
+  void showColumn(const TKelBook* book);
 
   PageDisplay* sheet_;
   ContinuousView* column_;

@@ -2,22 +2,56 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 namespace keldoc {
 
-void answerInformationOptions(QApplication& app, const QString& description, const QString& files) {
+namespace {
+
+// Usage errors, as sysexits.h numbers them.
+constexpr int kUsageStatus = 64;
+
+struct Parser {
   QCommandLineParser parser;
-  parser.setApplicationDescription(description);
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  if (!files.isEmpty())
-    parser.addPositionalArgument(QStringLiteral("files"), files, QStringLiteral("[FILE...]"));
-  // Other options are not refused here: the program's own rules decide about them.
-  parser.parse(app.arguments());
-  if (parser.isSet(help)) parser.showHelp();
-  if (parser.isSet(version)) parser.showVersion();
+  QCommandLineOption help;
+  QCommandLineOption version;
+
+  explicit Parser(const CommandLine& line)
+      : help(parser.addHelpOption()), version(parser.addVersionOption()) {
+    parser.setApplicationDescription(line.description);
+    if (!line.files.isEmpty())
+      parser.addPositionalArgument(QStringLiteral("files"), line.files,
+                                   QStringLiteral("[FILE...]"));
+  }
+};
+
+}  // namespace
+
+void answerInformationOptions(int& argc, char** argv, const CommandLine& line) {
+  Parser options(line);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  // Options unknown here may be Qt's own: the application takes those later.
+  options.parser.parse(arguments);
+  if (!options.parser.isSet(options.help) && !options.parser.isSet(options.version)) return;
+  // The help's usage line names the program as the application object has it; a core
+  // application needs no display.
+  QCoreApplication::setApplicationName(line.name);
+  QCoreApplication core(argc, argv);
+  if (options.parser.isSet(options.help)) options.parser.showHelp();
+  options.parser.showVersion();
+}
+
+int refuseUnknownOptions(const QApplication& app, const CommandLine& line) {
+  Parser options(line);
+  if (options.parser.parse(app.arguments())) return 0;
+  const QString program = QFileInfo(app.arguments().constFirst()).fileName();
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options it takes.\n", qPrintable(program),
+               qPrintable(options.parser.errorText()), qPrintable(program));
+  return kUsageStatus;
 }
 
 void installTranslations(QApplication& app, const QLocale& locale, const QString& catalogue) {

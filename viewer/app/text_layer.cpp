@@ -5,7 +5,6 @@
 
 #include "kel_book.h"
 #include "page_text_cache.h"
-#include "zoom_steps.h"
 
 namespace keldoc {
 namespace {
@@ -46,13 +45,20 @@ void TextLayer::setBook(const TKelBook* book) {
   // The search reads the old book: it ends before the book goes.
   finder_.stop();
   selection_ = pressed_ = Selection();
-  // At the screen's resolutions, the fonts being sized as there; at the largest zoom, so that
-  // characters are placed finely enough for every smaller one.
-  cache_ =
-      book ? std::make_shared<PageTextCache>(*book, regional_, systemColors_,
-                                             TextCaptureScale{dx_, fontPixelsPerInch_, kMaxZoom})
-           : nullptr;
+  book_ = book;
+  // At the screen's resolutions and zoom, the fonts being sized as there.
+  cache_ = book ? std::make_shared<PageTextCache>(*book, regional_, systemColors_,
+                                                  TextCaptureScale{dx_, fontPixelsPerInch_, zoom_})
+                : nullptr;
   emit changed();
+}
+
+void TextLayer::setZoom(int zoom) {
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  if (!book_) return;
+  setBook(book_);
+  emit recaptured();
 }
 
 void TextLayer::endSearch() {

@@ -41,6 +41,9 @@ class TextLayer : public QObject {
   // The book shown, none while a load replaces it: its text is captured anew, and the
   // selection and the search end.
   void setBook(const TKelBook* book);
+  // The zoom the pages are drawn at: lines break as they are drawn there, so the text is
+  // captured anew at another zoom, and the selection and the search end (recaptured).
+  void setZoom(int zoom);
   const std::shared_ptr<PageTextCache>& cache() const { return cache_; }
   // The text of page index; none without a book.
   std::shared_ptr<const PageText> page(int index) const;
@@ -71,12 +74,16 @@ class TextLayer : public QObject {
  signals:
   // The selection or the matches changed: the views paint again.
   void changed();
+  // The text was captured anew at another zoom: a search starts again on it.
+  void recaptured();
 
  private:
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
   int dx_ = 96;
   int fontPixelsPerInch_ = 96;
+  int zoom_ = 100;
+  const TKelBook* book_ = nullptr;
   std::shared_ptr<PageTextCache> cache_;
   Selection selection_;
   // The character a press landed on, from which a drag selects.
