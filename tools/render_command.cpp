@@ -9,11 +9,12 @@
 #include "kel_book.h"
 #include "output_name.h"
 #include "page_picture.h"
-#include "resolution_options.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
+#include "resolution_options.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "tool_command.h"
 
@@ -30,7 +31,7 @@ void writePage(DrawingContext& context, const QString& title, int index,
   writePagePicture(context, index, resolution, format, path, bandWorkers);
 }
 
-int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
@@ -45,8 +46,12 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
 
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
-  for (const QString& input : inputs) {
+  const StopReport report(inputs);
+  for (qsizetype n = 0; n < inputs.size(); ++n) {
+    const QString& input = inputs[n];
+    report.throwIfStopped(stop, n);
     const ViewerState state = loadReadOnly(input, regional);
+    report.throwIfStopped(stop, n);
     const TKelBook& book = *state.CurrentBook;
     const int count = book.count();
     // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
@@ -65,16 +70,29 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
     const int workers = std::max(1, std::min(jobs, int(pages.size())));
     const int bandWorkers = std::max(1, jobs / workers);
     std::deque<DrawingContext> contexts;
-    for (int worker = 0; worker < workers; ++worker) contexts.emplace_back(book, regional, colors);
-    {
+    for (int worker = 0; worker < workers; ++worker)
+      contexts.emplace_back(book, regional, colors, &stop);
+    // Each thread marks its own pages; a stop names those not marked.
+    std::vector<char> written(pages.size(), false);
+    try {
       ProgressBar progress(shownFileName(input), int(pages.size()));
       runInParallel(
           int(pages.size()), workers,
           [&](int i, int worker) {
-            writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
+            DrawingContext& context = contexts[size_t(worker)];
+            context.throwIfCancelled();
+            writePage(context, state.title, pages[size_t(i)], resolution, format,
                       output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
+            written[size_t(i)] = true;
           },
           [&](int) { progress.step(); });
+    } catch (const Error& e) {
+      if (e.kind() != ErrorKind::Cancelled) throw;
+      std::vector<int> undone;
+      for (size_t i = 0; i < pages.size(); ++i)
+        if (!written[i]) undone.push_back(pages[i]);
+      throw report.stopped(
+          n, QStringLiteral("%1 of %2 not written").arg(pagesText(undone), shownFileName(input)));
     }
     for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
   }

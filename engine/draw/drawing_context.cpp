@@ -3,20 +3,29 @@
 #include <algorithm>
 #include <utility>
 
+#include "error.h"
 #include "kel_book.h"
 
 namespace keldoc {
 
 DrawingContext::DrawingContext(const TKelBook& book, const RegionalSettings& regional,
-                               const SystemColors& systemColors)
-    : book_(book), regional_(regional), systemColors_(systemColors), budget_(book.count()) {}
+                               const SystemColors& systemColors, const CancelFlag* stop)
+    : book_(book),
+      regional_(regional),
+      systemColors_(systemColors),
+      stop_(stop),
+      budget_(book.count()) {}
 
 DrawingContext::DrawingContext(const DrawingContext& parent, Fork)
-    : parent_(&parent),
-      book_(parent.book_),
+    : book_(parent.book_),
       regional_(parent.regional_),
       systemColors_(parent.systemColors_),
+      stop_(parent.stop_),
       budget_(parent.budget_) {}
+
+void DrawingContext::throwIfCancelled() const {
+  if (cancelled()) throw Error(QStringLiteral("stopped"), ErrorKind::Cancelled);
+}
 
 void DrawingContext::join(DrawingContext&& fork) {
   budget_ = std::move(fork.budget_);

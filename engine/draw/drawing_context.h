@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "cancel_flag.h"
 #include "work_budget.h"
 
 namespace keldoc {
@@ -18,17 +19,19 @@ struct RegionalSettings;
 // Everything drawing depends on besides the objects and the canvas, passed explicitly from
 // the page draw down to every object: the book (and through it the book's picture cache,
 // shared by every output), the regional settings that dates use, the
-// desktop's system colours, the work budget of one output, a cancel flag and progress. One
-// context serves one output on one thread; the book, settings and colours must outlive it.
+// desktop's system colours, the work budget of one output, the request's stop flag and
+// progress. One context serves one output on one thread; the book, settings, colours and flag
+// must outlive it.
 class DrawingContext {
  public:
+  // Without a stop flag, drawing always runs to the end.
   DrawingContext(const TKelBook& book, const RegionalSettings& regional,
-                 const SystemColors& systemColors);
+                 const SystemColors& systemColors, const CancelFlag* stop = nullptr);
 
   // A context for another thread that stands where this one does: the same book, settings,
   // colours and budget, so that it takes every decision this one would on the next page. A
-  // page's bands are drawn each by a fork, and one of them joins back. Cancelling this context
-  // stops its forks too.
+  // page's bands are drawn each by a fork, and one of them joins back. A fork stops with the
+  // request, as this one does.
   DrawingContext fork() const { return DrawingContext(*this, Fork{}); }
   // Takes on the budget, notices and progress of a fork that drew in this context's place.
   void join(DrawingContext&& fork);
@@ -38,9 +41,12 @@ class DrawingContext {
   const SystemColors& systemColors() const { return systemColors_; }
   WorkBudget& budget() { return budget_; }
 
-  // Any thread may ask drawing to stop; it stops before the next object.
-  void cancel() { cancelled_ = true; }
-  bool cancelled() const { return cancelled_ || (parent_ != nullptr && parent_->cancelled()); }
+  // Whether the request was stopped: drawing leaves out every object after the one in hand,
+  // so what was drawn since is incomplete and must not be shown or written.
+  bool cancelled() const { return stop_ != nullptr && stop_->cancelled(); }
+  // Throws an Error of kind Cancelled once the request was stopped; outputs call it between
+  // pages and bands, so that an incomplete one is never finished.
+  void throwIfCancelled() const;
   // Objects drawn so far in this output, readable from any thread.
   qint64 progress() const { return progress_; }
   void countObject() { ++progress_; }
@@ -70,12 +76,11 @@ class DrawingContext {
   struct Fork {};
   DrawingContext(const DrawingContext& parent, Fork);
 
-  const DrawingContext* parent_ = nullptr;
   const TKelBook& book_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
+  const CancelFlag* stop_;
   WorkBudget budget_;
-  std::atomic<bool> cancelled_ = false;
   std::atomic<qint64> progress_ = 0;
   int place_ = 0;
   int pageNumber_ = 0;

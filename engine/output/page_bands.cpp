@@ -49,6 +49,8 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
           DrawingContext fork = context.fork();
           pixels = draw(fork);
         }
+        // A band drawn after a stop lacks objects: it is never written.
+        context.throwIfCancelled();
         if (pixels.isNull())
           throw Error(QStringLiteral("out of memory for a band of %1 × %2 pixels")
                           .arg(sheet.width())

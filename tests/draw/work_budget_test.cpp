@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "book_builder.h"
+#include "error.h"
 #include "kel_text.h"
 #include "object_drawing.h"
 #include "recording_surface.h"
@@ -111,7 +112,42 @@ TEST(WorkBudget, AHeaderFrameOnEveryPageOfALongDocumentIsDrawnWhole) {
   EXPECT_TRUE(drawn.notices.isEmpty());
 }
 
-TEST(WorkBudget, CancelStopsBeforeTheNextObjectAndProgressCountsObjects) {
+// A surface that sets the request's stop flag once it has drawn `limit` lines.
+class StoppingSurface : public RecordingSurface {
+ public:
+  StoppingSurface(CancelFlag& stop, int limit) : stop_(stop), limit_(limit) {}
+  void moveTo(int x, int y) override {
+    RecordingSurface::moveTo(x, y);
+    if (++lines_ == limit_) stop_.cancel();
+  }
+
+ private:
+  CancelFlag& stop_;
+  int limit_;
+  int lines_ = 0;
+};
+
+TEST(WorkBudget, AStopEndsDrawingAfterTheObjectInHandInPagesAndFramesAndInItsForks) {
+  TKelBook book;
+  TKelPage& frame = addFrame(book, "frame");
+  for (int i = 0; i < 10; ++i) addObject<TKelLine>(frame);
+  TKelPage& page = addPage(book);
+  for (int i = 0; i < 10; ++i) addObject<TKelLine>(page);
+  addFrameReference(page, "frame");
+  for (const int limit : {3, 15}) {
+    SCOPED_TRACE(limit);
+    TestContext test(book);
+    StoppingSurface canvas(test.stop, limit);
+    DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
+    EXPECT_EQ(canvas.calls().filter("moveto").size(), limit);
+    EXPECT_TRUE(test.context.cancelled());
+    EXPECT_THROW(test.context.throwIfCancelled(), Error);
+    DrawingContext fork = test.context.fork();
+    EXPECT_TRUE(fork.cancelled());
+  }
+}
+
+TEST(WorkBudget, ProgressCountsObjectsDrawn) {
   TKelBook book;
   TKelPage& page = addPage(book);
   for (int i = 0; i < 10; ++i) addObject<TKelLine>(page);
@@ -119,10 +155,7 @@ TEST(WorkBudget, CancelStopsBeforeTheNextObjectAndProgressCountsObjects) {
   RecordingSurface canvas;
   DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
   EXPECT_EQ(test.context.progress(), 10);
-  test.context.cancel();
-  canvas.clear();
-  DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
-  EXPECT_TRUE(canvas.calls().isEmpty());
+  EXPECT_NO_THROW(test.context.throwIfCancelled());
 }
 
 }  // namespace
