@@ -7,6 +7,7 @@
 #include "drawing_notices.h"
 #include "file_name.h"
 #include "kel_book.h"
+#include "output_allowance.h"
 #include "output_name.h"
 #include "page_picture.h"
 #include "parallel_work.h"
@@ -69,23 +70,42 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
     // first; those left over draw the bands of each page.
     const int workers = std::max(1, std::min(jobs, int(pages.size())));
     const int bandWorkers = std::max(1, jobs / workers);
+    // One allowance for the whole output, charged in page order: the same pages are cut, for
+    // the same reasons, whatever the number of threads.
+    OutputAllowance allowance(count);
     std::deque<DrawingContext> contexts;
     for (int worker = 0; worker < workers; ++worker)
-      contexts.emplace_back(book, regional, colors, &stop);
-    // Each thread marks its own pages; a stop names those not marked.
+      contexts.emplace_back(book, regional, colors, allowance, &stop);
+    // Draws again, on this thread, a page whose drawing beside the pages before it counted on
+    // work they went on to spend.
+    DrawingContext again(book, regional, colors, allowance, &stop);
+    // Each page is drawn once (none outside the book): its charge, and whether it is written,
+    // which a stop names.
+    std::vector<std::vector<PageCharge>> drawn(pages.size());
     std::vector<char> written(pages.size(), false);
+    QStringList notices;
+    const auto draw = [&](DrawingContext& context, int i) {
+      context.throwIfCancelled();
+      writePage(context, state.title, pages[size_t(i)], resolution, format,
+                output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
+      drawn[size_t(i)] = context.takeDrawnPages();
+      written[size_t(i)] = true;
+    };
     try {
       ProgressBar progress(shownFileName(input), int(pages.size()));
       runInParallel(
-          int(pages.size()), workers,
-          [&](int i, int worker) {
-            DrawingContext& context = contexts[size_t(worker)];
-            context.throwIfCancelled();
-            writePage(context, state.title, pages[size_t(i)], resolution, format,
-                      output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
-            written[size_t(i)] = true;
-          },
-          [&](int) { progress.step(); });
+          int(pages.size()), workers, [&](int i, int worker) { draw(contexts[size_t(worker)], i); },
+          [&](int i) {
+            std::vector<PageCharge>& charges = drawn[size_t(i)];
+            if (!charges.empty() && !allowance.charge(charges.front())) {
+              written[size_t(i)] = false;
+              draw(again, i);
+              // It now counts on exactly what the pages before it left.
+              allowance.charge(charges.front());
+            }
+            for (const PageCharge& page : charges) notices << page.notices;
+            progress.step();
+          });
     } catch (const Error& e) {
       if (e.kind() != ErrorKind::Cancelled) throw;
       std::vector<int> undone;
@@ -94,7 +114,7 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
       throw report.stopped(
           n, QStringLiteral("%1 of %2 not written").arg(pagesText(undone), shownFileName(input)));
     }
-    for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
+    warnAboutCutPages(input, notices);
   }
   return kExitOk;
 }

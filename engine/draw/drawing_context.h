@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <atomic>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "cancel_flag.h"
@@ -20,20 +22,26 @@ struct RegionalSettings;
 // the page draw down to every object: the book (and through it the book's picture cache,
 // shared by every output), the regional settings that dates use, the
 // desktop's system colours, the work budget of one output, the request's stop flag and
-// progress. One context serves one output on one thread; the book, settings, colours and flag
-// must outlive it.
+// progress. One context serves one output on one thread, or its share of an output that
+// several threads draw; the book, settings, colours, flag and allowance must outlive it.
 class DrawingContext {
  public:
+  // A whole output on one thread, with an allowance of its own, charged as each page is done.
   // Without a stop flag, drawing always runs to the end.
   DrawingContext(const TKelBook& book, const RegionalSettings& regional,
                  const SystemColors& systemColors, const CancelFlag* stop = nullptr);
+  // One thread's pages of an output that several draw at once, on their shared allowance:
+  // the caller charges the pages, in the output's order, from takeDrawnPages().
+  DrawingContext(const TKelBook& book, const RegionalSettings& regional,
+                 const SystemColors& systemColors, OutputAllowance& output,
+                 const CancelFlag* stop = nullptr);
 
   // A context for another thread that stands where this one does: the same book, settings,
-  // colours and budget, so that it takes every decision this one would on the next page. A
-  // page's bands are drawn each by a fork, and one of them joins back. A fork stops with the
-  // request, as this one does.
+  // colours and budget, counting on what the output has left now, so that it takes every
+  // decision this one would on the next page. A page's bands are drawn each by a fork, and one
+  // of them joins back. A fork stops with the request, as this one does.
   DrawingContext fork() const { return DrawingContext(*this, Fork{}); }
-  // Takes on the budget, notices and progress of a fork that drew in this context's place.
+  // Takes on the pages, notices and progress of a fork that drew in this context's place.
   void join(DrawingContext&& fork);
 
   const TKelBook& book() const { return book_; }
@@ -70,17 +78,28 @@ class DrawingContext {
   std::vector<const TKelPage*>& frameChain() { return frameChain_; }
 
   // "page N: why" for each page a limit cut short, in the order met; taking them clears them.
+  // Pages not charged yet are named once they are.
   QStringList takeNotices();
+  // The pages drawn since last asked and not charged: those of a context on a shared
+  // allowance, for its caller to charge in the output's order.
+  std::vector<PageCharge> takeDrawnPages() { return std::exchange(drawnPages_, {}); }
 
  private:
   struct Fork {};
   DrawingContext(const DrawingContext& parent, Fork);
+  // A page done: charged now when this context charges its own pages, else kept for the caller.
+  void pageDrawn(PageCharge&& page);
 
   const TKelBook& book_;
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
   const CancelFlag* stop_;
+  std::unique_ptr<OutputAllowance> ownAllowance_;  // when the context has the output alone
+  OutputAllowance& allowance_;
+  bool chargesPages_;
   WorkBudget budget_;
+  std::vector<PageCharge> drawnPages_;
+  QStringList pageNotices_;  // of the page in progress
   std::atomic<qint64> progress_ = 0;
   int place_ = 0;
   int pageNumber_ = 0;
