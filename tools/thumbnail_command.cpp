@@ -86,8 +86,7 @@ int runThumbnail(const CommandLine& commandLine, const CancelFlag& stop) {
   output.prepare();
   const StopReport report(inputs);
   for (qsizetype n = 0; n < inputs.size(); ++n)
-    writePagePicture(thumbnail(report, n, inputs[n], size, stop), format,
-                     output.path(inputs[n]));
+    writePagePicture(thumbnail(report, n, inputs[n], size, stop), format, output.path(inputs[n]));
   return kExitOk;
 }
 

@@ -6,10 +6,10 @@
 #include "kel_book.h"
 #include "object_drawing.h"
 #include "output_file.h"
-#include "resolution_options.h"
 #include "qt_text_measurer.h"
 #include "read_only_document.h"
 #include "recording_surface.h"
+#include "resolution_options.h"
 #include "stop_report.h"
 #include "surface_color.h"
 #include "tool_command.h"
@@ -50,8 +50,8 @@ int runTrace(const CommandLine& commandLine, const CancelFlag& stop) {
     // The calls of a page drawn after a stop are incomplete: they are left out.
     if (context.cancelled()) {
       out.commit();
-      throw report.stopped(0, undoneOutput(QStringLiteral("-"), {page, pages.end()},
-                                           inputs.front()));
+      throw report.stopped(0,
+                           undoneOutput(QStringLiteral("-"), {page, pages.end()}, inputs.front()));
     }
     out.write(QStringLiteral("page %1\n").arg(index + 1).toUtf8());
     for (const QString& call : surface.calls()) out.write((call + QLatin1Char('\n')).toUtf8());

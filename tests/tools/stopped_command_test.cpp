@@ -75,9 +75,17 @@ TEST(StoppedCommand, LeavesNoPartFileAndTheOldFileWholeAndNamesWhatItLeftUndone)
     const char* message;  // a pattern: a PDF's pages are left from the one in hand
   };
   const Case cases[] = {
-      {"render", filledSheets(3000), SIGTERM, "page.png", {"--dpi", "600"},
+      {"render",
+       filledSheets(3000),
+       SIGTERM,
+       "page.png",
+       {"--dpi", "600"},
        "keldoc-tool render: stopped: page 1 of slow\\.keldoc not written\n"},
-      {"pdf", framedLines(11), SIGINT, "all.pdf", {},
+      {"pdf",
+       framedLines(11),
+       SIGINT,
+       "all.pdf",
+       {},
        "keldoc-tool pdf: stopped: all\\.pdf not written \\((pages \\d+-11|page 11) of "
        "slow\\.keldoc left\\)\n"},
   };
@@ -87,11 +95,11 @@ TEST(StoppedCommand, LeavesNoPartFileAndTheOldFileWholeAndNamesWhatItLeftUndone)
     dir.write(QStringLiteral("slow.keldoc"), c.document);
     const QByteArray old("the old file\n");
     const QString output = dir.write(QString::fromLatin1(c.output), old);
-    const ToolRun stopped = stopMidway(
-        QStringList{QString::fromLatin1(c.command), QStringLiteral("slow.keldoc"),
-                    QStringLiteral("-o"), QString::fromLatin1(c.output)} +
-            c.options,
-        dir.path(QString()), c.signal);
+    const ToolRun stopped =
+        stopMidway(QStringList{QString::fromLatin1(c.command), QStringLiteral("slow.keldoc"),
+                               QStringLiteral("-o"), QString::fromLatin1(c.output)} +
+                       c.options,
+                   dir.path(QString()), c.signal);
     EXPECT_EQ(stopped.exitCode, 128 + c.signal);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A%1\\z").arg(QLatin1String(c.message)))
                     .match(stopped.err)
