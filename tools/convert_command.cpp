@@ -8,12 +8,13 @@
 #include "output_name.h"
 #include "output_target.h"
 #include "picture_reader.h"
+#include "stop_report.h"
 #include "tool_command.h"
 
 namespace keldoc {
 namespace {
 
-int runConvert(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runConvert(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& pictures = commandLine.inputs("picture");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT is required")};
@@ -30,7 +31,9 @@ int runConvert(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
                     : out);
   refuseSharedOutputs(pictures, targets);
   if (intoDirectory) makeFolder(out);
+  const StopReport report(pictures);
   for (qsizetype i = 0; i < pictures.size(); ++i) {
+    report.throwIfStopped(stop, i);
     // Standard output has no file name: the picture is named after its source.
     const QString name = targets[i] == QLatin1String("-")
                              ? fileNameText(QFileInfo(pictures[i]).completeBaseName())

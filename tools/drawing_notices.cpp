@@ -8,7 +8,11 @@
 namespace keldoc {
 
 void warnAboutCutPages(const QString& path, DrawingContext& context) {
-  for (const QString& notice : context.takeNotices())
+  warnAboutCutPages(path, context.takeNotices());
+}
+
+void warnAboutCutPages(const QString& path, const QStringList& notices) {
+  for (const QString& notice : notices)
     std::fprintf(stderr, "keldoc-tool: warning: %s: %s\n", qPrintable(shownFileName(path)),
                  qPrintable(notice));
 }

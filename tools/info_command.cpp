@@ -11,6 +11,7 @@
 #include "output_file.h"
 #include "output_name.h"
 #include "read_only_document.h"
+#include "stop_report.h"
 #include "tool_command.h"
 
 namespace keldoc {
@@ -152,7 +153,7 @@ void describeDocument(const QString& path, const CommandLine& commandLine, QIODe
   json.flush();
 }
 
-int runInfo(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runInfo(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   const OutputName output(commandLine.isSet(QStringLiteral("output"))
                               ? commandLine.value(QStringLiteral("output"))
@@ -160,9 +161,13 @@ int runInfo(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
                           QStringLiteral("%n.json"));
   output.checkDistinct(inputs);
   output.prepare();
-  for (const QString& input : inputs) {
-    OutputFile out(output.path(input));
-    describeDocument(input, commandLine, out);
+  // A description is written while the book is walked, quickly: a stop is looked at between
+  // documents.
+  const StopReport report(inputs);
+  for (qsizetype n = 0; n < inputs.size(); ++n) {
+    report.throwIfStopped(stop, n);
+    OutputFile out(output.path(inputs[n]));
+    describeDocument(inputs[n], commandLine, out);
     out.commit();
   }
   return kExitOk;

@@ -10,13 +10,14 @@
 #include "pdf_export.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "tool_command.h"
 
 namespace keldoc {
 namespace {
 
-int runPdf(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runPdf(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT.pdf is required")};
@@ -25,16 +26,28 @@ int runPdf(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   output.prepare();
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
-  for (const QString& input : inputs) {
+  const StopReport report(inputs);
+  for (qsizetype n = 0; n < inputs.size(); ++n) {
+    const QString& input = inputs[n];
+    report.throwIfStopped(stop, n);
     const ViewerState state = loadReadOnly(input, regional);
+    report.throwIfStopped(stop, n);
     const TKelBook& book = *state.CurrentBook;
     if (book.count() == 0)
       throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)));
     const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
-    DrawingContext context(book, regional, colors);
-    {
+    DrawingContext context(book, regional, colors, &stop);
+    size_t drawn = 0;
+    try {
       ProgressBar progress(shownFileName(input), int(pages.size()));
-      writePdf(context, state.title, pages, output.path(input), [&] { progress.step(); });
+      writePdf(context, state.title, pages, output.path(input), [&] {
+        ++drawn;
+        progress.step();
+      });
+    } catch (const Error& e) {
+      if (e.kind() != ErrorKind::Cancelled) throw;
+      throw report.stopped(n, undoneOutput(output.path(input),
+                                           {pages.begin() + qsizetype(drawn), pages.end()}, input));
     }
     warnAboutCutPages(input, context);
   }

@@ -10,6 +10,7 @@
 #include "page_list.h"
 #include "print_job.h"
 #include "read_only_document.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "system_printer.h"
 #include "tool_command.h"
@@ -28,8 +29,8 @@ struct PrintRequest {
 };
 
 // Prints the request through the window's print job, without a dialog. Returns
-// once CUPS has accepted the job.
-int printDocument(const PrintRequest& request) {
+// once CUPS has accepted the job; a stop cancels the job.
+int printDocument(const PrintRequest& request, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const ViewerState state = loadReadOnly(request.document, regional);
   const TKelBook& book = *state.CurrentBook;
@@ -51,20 +52,27 @@ int printDocument(const PrintRequest& request) {
   SystemPrinter printer(info);
   applyDocumentLayout(printer, book, !request.paperFromPrinter, true);
   const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(book, regional, colors);
-  runPrintJob(context, printer, pages, request.copies, request.collate, {});
+  DrawingContext context(book, regional, colors, &stop);
+  try {
+    runPrintJob(context, printer, pages, request.copies, request.collate, {});
+  } catch (const Error& e) {
+    if (e.kind() != ErrorKind::Cancelled) throw;
+    throw StopReport({request.document})
+        .stopped(0, QStringLiteral("the job for %1 cancelled").arg(queue));
+  }
   warnAboutCutPages(request.document, context);
   return kExitOk;
 }
 
-int runPrint(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runPrint(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("print takes one document")};
   return printDocument({inputs.front(), commandLine.value(QStringLiteral("P")),
                         commandLine.value(QStringLiteral("pages")),
                         commandLine.integer(QStringLiteral("copies"), 1, 1, 999),
                         commandLine.isSet(QStringLiteral("collate")),
-                        commandLine.isSet(QStringLiteral("paper-from-printer"))});
+                        commandLine.isSet(QStringLiteral("paper-from-printer"))},
+                       stop);
 }
 
 }  // namespace

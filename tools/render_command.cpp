@@ -7,13 +7,15 @@
 #include "drawing_notices.h"
 #include "file_name.h"
 #include "kel_book.h"
+#include "output_allowance.h"
 #include "output_name.h"
 #include "page_picture.h"
-#include "resolution_options.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
+#include "resolution_options.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "tool_command.h"
 
@@ -30,7 +32,7 @@ void writePage(DrawingContext& context, const QString& title, int index,
   writePagePicture(context, index, resolution, format, path, bandWorkers);
 }
 
-int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   if (!commandLine.isSet(QStringLiteral("output")))
     throw UsageError{QStringLiteral("-o OUT.png or -o DIR/ is required")};
@@ -45,8 +47,12 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
 
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
-  for (const QString& input : inputs) {
+  const StopReport report(inputs);
+  for (qsizetype n = 0; n < inputs.size(); ++n) {
+    const QString& input = inputs[n];
+    report.throwIfStopped(stop, n);
     const ViewerState state = loadReadOnly(input, regional);
+    report.throwIfStopped(stop, n);
     const TKelBook& book = *state.CurrentBook;
     const int count = book.count();
     // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
@@ -64,19 +70,51 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
     // first; those left over draw the bands of each page.
     const int workers = std::max(1, std::min(jobs, int(pages.size())));
     const int bandWorkers = std::max(1, jobs / workers);
+    // One allowance for the whole output, charged in page order: the same pages are cut, for
+    // the same reasons, whatever the number of threads.
+    OutputAllowance allowance(count);
     std::deque<DrawingContext> contexts;
-    for (int worker = 0; worker < workers; ++worker) contexts.emplace_back(book, regional, colors);
-    {
+    for (int worker = 0; worker < workers; ++worker)
+      contexts.emplace_back(book, regional, colors, allowance, &stop);
+    // Draws again, on this thread, a page whose drawing beside the pages before it counted on
+    // work they went on to spend.
+    DrawingContext again(book, regional, colors, allowance, &stop);
+    // Each page is drawn once (none outside the book): its charge, and whether it is written,
+    // which a stop names.
+    std::vector<std::vector<PageCharge>> drawn(pages.size());
+    std::vector<char> written(pages.size(), false);
+    QStringList notices;
+    const auto draw = [&](DrawingContext& context, int i) {
+      context.throwIfCancelled();
+      writePage(context, state.title, pages[size_t(i)], resolution, format,
+                output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
+      drawn[size_t(i)] = context.takeDrawnPages();
+      written[size_t(i)] = true;
+    };
+    try {
       ProgressBar progress(shownFileName(input), int(pages.size()));
       runInParallel(
-          int(pages.size()), workers,
-          [&](int i, int worker) {
-            writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
-                      output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
-          },
-          [&](int) { progress.step(); });
+          int(pages.size()), workers, [&](int i, int worker) { draw(contexts[size_t(worker)], i); },
+          [&](int i) {
+            std::vector<PageCharge>& charges = drawn[size_t(i)];
+            if (!charges.empty() && !allowance.charge(charges.front())) {
+              written[size_t(i)] = false;
+              draw(again, i);
+              // It now counts on exactly what the pages before it left.
+              allowance.charge(charges.front());
+            }
+            for (const PageCharge& page : charges) notices << page.notices;
+            progress.step();
+          });
+    } catch (const Error& e) {
+      if (e.kind() != ErrorKind::Cancelled) throw;
+      std::vector<int> undone;
+      for (size_t i = 0; i < pages.size(); ++i)
+        if (!written[i]) undone.push_back(pages[i]);
+      throw report.stopped(
+          n, QStringLiteral("%1 of %2 not written").arg(pagesText(undone), shownFileName(input)));
     }
-    for (DrawingContext& context : contexts) warnAboutCutPages(input, context);
+    warnAboutCutPages(input, notices);
   }
   return kExitOk;
 }

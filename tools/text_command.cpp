@@ -10,6 +10,7 @@
 #include "output_name.h"
 #include "page_text_cache.h"
 #include "read_only_document.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "text_capture_surface.h"
 #include "tool_command.h"
@@ -80,34 +81,43 @@ void writePage(JsonWriter& json, const TKelBook& book, int index, const PageText
 }
 
 // The text of the pages of one document: plain lines with a form feed after each page, or
-// the JSON description of every character.
-void writeText(const QString& input, const CommandLine& commandLine,
-               const RegionalSettings& regional, const SystemColors& colors, QIODevice& out) {
+// the JSON description of every character. Once stop is set, throws the stop error naming
+// the pages left of input `n`, which goes to target.
+void writeText(const StopReport& report, qsizetype n, const QString& input, const QString& target,
+               const CommandLine& commandLine, const RegionalSettings& regional,
+               const SystemColors& colors, QIODevice& out, const CancelFlag& stop) {
   const ViewerState state = loadReadOnly(input, regional);
   const TKelBook& book = *state.CurrentBook;
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
-  DrawingContext context(book, regional, colors);
+  DrawingContext context(book, regional, colors, &stop);
   // One surface for every page, so that each face is measured once.
   TextCaptureSurface surface(kPaperTextScale.dpi, kPaperTextScale.fontPixelsPerInch,
                              kPaperTextScale.zoom, colors);
+  // Each page's text, unless the capture was stopped before the page was whole.
+  const auto capture = [&](auto page) {
+    PageText text = CapturePageText(context, surface, *page);
+    if (context.cancelled())
+      throw report.stopped(n, undoneOutput(target, {page, pages.end()}, input));
+    return text;
+  };
   if (commandLine.isSet(QStringLiteral("json"))) {
     JsonWriter json(out);
     json.beginObject();
     json.key("pages");
     json.beginArray();
-    for (const int index : pages)
-      writePage(json, book, index, CapturePageText(context, surface, index));
+    for (auto page = pages.begin(); page != pages.end(); ++page)
+      writePage(json, book, *page, capture(page));
     json.endArray();
     json.endObject();
     json.flush();
   } else {
-    for (const int index : pages)
-      out.write((CapturePageText(context, surface, index).plainText() + u'\f').toUtf8());
+    for (auto page = pages.begin(); page != pages.end(); ++page)
+      out.write((capture(page).plainText() + u'\f').toUtf8());
   }
   warnAboutCutPages(input, context);
 }
 
-int runText(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runText(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   const bool asJson = commandLine.isSet(QStringLiteral("json"));
   const OutputName output(commandLine.isSet(QStringLiteral("output"))
@@ -118,9 +128,12 @@ int runText(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   output.prepare();
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
-  for (const QString& input : inputs) {
-    OutputFile out(output.path(input));
-    writeText(input, commandLine, regional, colors, out);
+  const StopReport report(inputs);
+  for (qsizetype n = 0; n < inputs.size(); ++n) {
+    report.throwIfStopped(stop, n);
+    const QString target = output.path(inputs[n]);
+    OutputFile out(target);
+    writeText(report, n, inputs[n], target, commandLine, regional, colors, out, stop);
     out.commit();
   }
   return kExitOk;

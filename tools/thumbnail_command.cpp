@@ -6,11 +6,13 @@
 #include "device_units.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
+#include "file_name.h"
 #include "kel_book.h"
 #include "output_name.h"
 #include "page_picture.h"
 #include "page_raster.h"
 #include "read_only_document.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "tool_command.h"
 
@@ -22,7 +24,8 @@ constexpr int kMaxSize = 4096;
 
 // The start page (the first when the book lacks it), its longer side exactly `size` pixels.
 // Pages a limit cut short are named on stderr.
-QImage thumbnail(const QString& input, int size) {
+// Throws an Error of kind Cancelled, with nothing drawn or drawn in part, once stop is set.
+QImage thumbnail(const QString& input, int size, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const ViewerState state = loadReadOnly(input, regional);
   const TKelBook& book = *state.CurrentBook;
@@ -32,9 +35,11 @@ QImage thumbnail(const QString& input, int size) {
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
   const int dpi = ResolutionForPixels(size, longerMm);
   const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(book, regional, colors);
-  const QImage page = renderPage(context, index, dpi, dpi, 100, dpi)
-                          .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  DrawingContext context(book, regional, colors, &stop);
+  context.throwIfCancelled();
+  QImage page = renderPage(context, index, dpi, dpi, 100, dpi);
+  context.throwIfCancelled();
+  page = page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   warnAboutCutPages(input, context);
   return page;
 }
@@ -49,12 +54,26 @@ int parseSize(const QString& text) {
   return size;
 }
 
-int runThumbnail(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+// The thumbnail of input, or the stop error naming it as not written.
+QImage thumbnail(const StopReport& report, qsizetype n, const QString& input, int size,
+                 const CancelFlag& stop) {
+  report.throwIfStopped(stop, n);
+  try {
+    return thumbnail(input, size, stop);
+  } catch (const Error& e) {
+    if (e.kind() != ErrorKind::Cancelled) throw;
+    throw report.stopped(
+        n, QStringLiteral("the thumbnail of %1 not written").arg(shownFileName(input)));
+  }
+}
+
+int runThumbnail(const CommandLine& commandLine, const CancelFlag& stop) {
   // File managers call FILE OUT SIZE with a temporary OUT of any name: always PNG.
   if (!commandLine.isSet(QStringLiteral("output"))) {
     const QStringList& args = commandLine.positional();
     if (args.size() != 3) throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
-    writePagePicture(thumbnail(args[0], parseSize(args[2])), PageFormat::Png, args[1]);
+    writePagePicture(thumbnail(StopReport({args[0]}), 0, args[0], parseSize(args[2]), stop),
+                     PageFormat::Png, args[1]);
     return kExitOk;
   }
   const QStringList& inputs = commandLine.inputs("document");
@@ -65,8 +84,9 @@ int runThumbnail(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
     throw UsageError{QStringLiteral("a thumbnail is a picture, not a PDF")};
   output.checkDistinct(inputs);
   output.prepare();
-  for (const QString& input : inputs)
-    writePagePicture(thumbnail(input, size), format, output.path(input));
+  const StopReport report(inputs);
+  for (qsizetype n = 0; n < inputs.size(); ++n)
+    writePagePicture(thumbnail(report, n, inputs[n], size, stop), format, output.path(inputs[n]));
   return kExitOk;
 }
 

@@ -6,10 +6,11 @@
 #include "kel_book.h"
 #include "object_drawing.h"
 #include "output_file.h"
-#include "resolution_options.h"
 #include "qt_text_measurer.h"
 #include "read_only_document.h"
 #include "recording_surface.h"
+#include "resolution_options.h"
+#include "stop_report.h"
 #include "surface_color.h"
 #include "tool_command.h"
 
@@ -28,20 +29,30 @@ class TraceSurface : public RecordingSurface {
   QtTextMeasurer fonts_;
 };
 
-int runTrace(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
+int runTrace(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
   const PageResolution resolution = pageResolution(commandLine);
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
+  const StopReport report(inputs);
+  report.throwIfStopped(stop, 0);
   const ViewerState state = loadReadOnly(inputs.front(), regional);
   const TKelBook& book = *state.CurrentBook;
   const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(book, regional, colors);
+  DrawingContext context(book, regional, colors, &stop);
   TraceSurface surface(resolution.fontDpi);
   OutputFile out(QStringLiteral("-"));
-  for (const int index : commandLine.pages(book.count(), everyPage(book.count()))) {
+  const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
+  for (auto page = pages.begin(); page != pages.end(); ++page) {
+    const int index = *page;
     surface.clear();
     DrawBookPage(index, context, surface, resolution.dpi, resolution.dpi, resolution.zoom, 0, 0);
+    // The calls of a page drawn after a stop are incomplete: they are left out.
+    if (context.cancelled()) {
+      out.commit();
+      throw report.stopped(0,
+                           undoneOutput(QStringLiteral("-"), {page, pages.end()}, inputs.front()));
+    }
     out.write(QStringLiteral("page %1\n").arg(index + 1).toUtf8());
     for (const QString& call : surface.calls()) out.write((call + QLatin1Char('\n')).toUtf8());
   }

@@ -27,7 +27,7 @@ PageTextCache::PageTextCache(const TKelBook& book, const RegionalSettings& regio
 
 PageTextCache::~PageTextCache() = default;
 
-std::shared_ptr<const PageText> PageTextCache::page(int index) {
+std::shared_ptr<const PageText> PageTextCache::page(int index, const CancelFlag* stop) {
   if (index < 0 || index >= pageCount()) return std::make_shared<const PageText>();
   Entry& entry = pages_[size_t(index)];
   {
@@ -39,9 +39,10 @@ std::shared_ptr<const PageText> PageTextCache::page(int index) {
   }
   // Captured outside the lock, so that threads capture different pages at once; two threads
   // after the same page capture the same text, and the first one's is kept.
-  DrawingContext context(book_, regional_, systemColors_);
+  DrawingContext context(book_, regional_, systemColors_, stop);
   TextCaptureSurface surface(scale_.dpi, scale_.fontPixelsPerInch, scale_.zoom, systemColors_);
   auto text = std::make_shared<const PageText>(CapturePageText(context, surface, index));
+  if (context.cancelled()) return text;
   const std::lock_guard lock(mutex_);
   if (entry.text) return entry.text;
   entry.text = std::move(text);

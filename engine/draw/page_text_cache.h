@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "cancel_flag.h"
 #include "device_units.h"
 #include "page_text.h"
 
@@ -48,7 +49,9 @@ class PageTextCache {
 
   const TKelBook& book() const { return book_; }
   int pageCount() const { return int(pages_.size()); }
-  std::shared_ptr<const PageText> page(int index);
+  // The text of page index. A capture that stop ends part way is neither kept nor whole: the
+  // caller, who stopped it, drops it.
+  std::shared_ptr<const PageText> page(int index, const CancelFlag* stop = nullptr);
 
  private:
   const TKelBook& book_;

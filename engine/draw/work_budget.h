@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
+
+#include "output_allowance.h"
 
 namespace keldoc {
 
@@ -10,7 +12,7 @@ namespace keldoc {
 // holds; a frame drawn by frames drawn by frames costs the product of their fan-outs, so
 // that a few kilobytes could keep a printer busy for hours. Only work inside frame
 // references is counted, against what one page may spend and what the whole output (a
-// print job, a PDF export, a render of every page) may spend.
+// print job, a PDF export, a render of every page) may spend, its OutputAllowance.
 class WorkBudget {
  public:
   // Frames nest at most this deep: far beyond any document's use, far below the stack.
@@ -20,26 +22,22 @@ class WorkBudget {
   // ...lay out at most this many code units of text...
   static constexpr qint64 kPageTextUnits = 1'000'000;
   // ...and paint at most this many times the sheet's area.
-  static constexpr double kPageSheetAreas = 64;
-  // The whole output's frames: ten pages' worth, and more for each page of the document, so
-  // that a long document whose every page draws a header or a letterhead through a frame is
-  // drawn whole, while pages of fan-outs cost seconds, not hours.
-  static constexpr qint64 kOutputObjects = 1'000'000;
-  static constexpr qint64 kOutputObjectsPerPage = 100;
-  static constexpr qint64 kOutputTextUnits = 10'000'000;
-  static constexpr qint64 kOutputTextUnitsPerPage = 1'000;
-  static constexpr double kOutputSheetAreas = 640;
-  static constexpr double kOutputSheetAreasPerPage = 2;
+  static constexpr qint64 kPageSheetAreas = 64;
 
-  // The output's allowance grows with the pages of the document drawn.
-  explicit WorkBudget(int pages);
+  // Pages drawn on this budget count on what the output has left when each begins.
+  explicit WorkBudget(const OutputAllowance& output) : output_(&output) {}
+
+  // A budget for another thread's drawing of the same page: it counts on what the output has
+  // left now, even when other pages are charged before it begins, so that every band of a
+  // page takes the decisions the whole sheet would.
+  WorkBudget pinned() const;
 
   // A page, by its place in the book, starts: its own allowances are full again and nothing
-  // of it is cut yet. A page this output drew before is drawn exactly as then, at no cost to
+  // of it is cut yet. A page the output drew before is drawn exactly as then, at no cost to
   // the output: copies of a page come out alike.
   void startPage(int place);
-  // The page is done; its decisions are kept for its copies.
-  void finishPage();
+  // The page is done: what it spent and the decisions to keep for its copies.
+  PageCharge finishPage();
   // Whether the page being drawn is a copy of one drawn before.
   bool repeating() const { return repeating_; }
 
@@ -58,12 +56,6 @@ class WorkBudget {
   const QString& shortfall() const { return shortfall_; }
 
  private:
-  // Where a page's first drawing was first refused work, if it was: its copies are refused
-  // at the same decision, with the same share of text.
-  struct Refusal {
-    qint64 decision = -1;
-    qint64 textUnits = 0;
-  };
   // The next decision of a copy, true while the first drawing said yes at that point.
   bool replay(qint64* textUnits = nullptr);
   // Records the first refusal of a first drawing.
@@ -73,22 +65,14 @@ class WorkBudget {
   bool refuse(const QString& why);
   void note(const QString& why);
 
-  qint64 pageObjects_ = 0;
-  qint64 pageTextUnits_ = 0;
-  double pageSheetAreas_ = 0;
-  qint64 outputObjectsLimit_;
-  qint64 outputTextUnitsLimit_;
-  double outputSheetAreasLimit_;
-  qint64 outputObjects_;
-  qint64 outputTextUnits_;
-  double outputSheetAreas_;
+  const OutputAllowance* output_;
+  std::optional<OutputShare> pinned_;
+  PageCharge page_;
+  FrameWork left_;  // what the page's own allowance still holds
   bool spent_ = false;
   QString shortfall_;
-  int place_ = 0;
   bool repeating_ = false;
   qint64 decisions_ = 0;
-  Refusal refusal_;
-  QHash<int, Refusal> drawnPages_;
 };
 
 }  // namespace keldoc

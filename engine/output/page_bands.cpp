@@ -31,9 +31,11 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
   const int height = sheet.height();
   const int count = (height + rows - 1) / rows;
   std::vector<EncodedBand> encoded(static_cast<size_t>(count));
-  // The first band's fork lives here, to join back once every band is drawn: until then the
-  // context is only read, as each band forks from it.
-  DrawingContext first = context.fork();
+  // Every band forks from one base, counting on what the output had left when the page began
+  // even when other pages are charged meanwhile. The first band's fork lives here, to join
+  // back once every band is drawn.
+  const DrawingContext base = context.fork();
+  DrawingContext first = base.fork();
   runInParallel(
       count, workers,
       [&](int band, int) {
@@ -46,9 +48,11 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
         if (band == 0) {
           pixels = draw(first);
         } else {
-          DrawingContext fork = context.fork();
+          DrawingContext fork = base.fork();
           pixels = draw(fork);
         }
+        // A band drawn after a stop lacks objects: it is never written.
+        context.throwIfCancelled();
         if (pixels.isNull())
           throw Error(QStringLiteral("out of memory for a band of %1 × %2 pixels")
                           .arg(sheet.width())

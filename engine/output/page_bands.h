@@ -26,7 +26,8 @@ int bandRows(QSize sheet);
 // threads: each band is drawn and encoded by the thread that draws it, and the bands go to
 // writer in order. Every band starts from the context's budget, so takes the decisions
 // whole-sheet drawing takes; the page's work and notices reach the context once, from its
-// first band. The writer is left to finish.
+// first band. The writer is left to finish. Throws an Error of kind Cancelled, with bands
+// still unwritten, once the context's request is stopped.
 void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,
                    int workers, BandWriter& writer);
 

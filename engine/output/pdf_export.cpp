@@ -33,6 +33,8 @@ void writePdf(DrawingContext& context, const QString& title, const std::vector<i
     for (size_t i = 0; i < pages.size(); ++i) {
       if (i > 0) writer.newPage();
       DrawBookPage(pages[i], context, surface, kPdfDpi, kPdfDpi, 100, 0, 0);
+      // A stopped export is never finished: the part file goes, an old file stays.
+      context.throwIfCancelled();
       if (pageDone) pageDone();
     }
     if (!painter.end()) throw failed("finished");

@@ -83,5 +83,32 @@ TEST_F(PageRendererTest, WarmingDecodesThePicturesOfAPageAtTheSizeItIsDrawn) {
   EXPECT_EQ(rendered[0][1].value<QImage>().pixelColor(150, 100), QColor(0, 160, 0));
 }
 
+// A reset stops the page being drawn within the object in hand: the picture the page draws last
+// is never decoded, and nothing of the page arrives.
+TEST_F(PageRendererTest, ResetStopsThePageBeingDrawnAndShowsNothingOfIt) {
+  // The first picture says that drawing began; minutes of sheet-filling rectangles follow, then
+  // the second picture.
+  QByteArray xml = "<keldoc><jpeg name=\"first\">" + test::pictureBase64(80, 60).toLatin1() +
+                   "</jpeg><jpeg name=\"last\">" + test::pictureBase64(800, 600).toLatin1() +
+                   "</jpeg><page><drawjpeg name=\"first\" x=\"0\" y=\"0\" width=\"10\"/>";
+  for (int i = 0; i < 20000; ++i)
+    xml += "<rect x=\"0\" y=\"0\" width=\"210\" height=\"297\" fill=\"#" +
+           QByteArray::number(0x102030 + i % 4000, 16) + "\"/>";
+  xml += "<drawjpeg name=\"last\" x=\"0\" y=\"0\" width=\"100\"/></page></keldoc>";
+  ViewerState state;
+  LoadDocument(writeFile("slow.keldoc", xml), state, regional);
+  const TKelBook& book = *state.CurrentBook;
+  PageRenderer renderer(regional, colors);
+  QSignalSpy rendered(&renderer, &PageRenderer::rendered);
+  renderer.reset(&book, {86, 86, 400, 96, 1});
+  renderer.request(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return book.pictureCache().bytes() > 0; }, 10000));
+  const qint64 firstPicture = book.pictureCache().bytes();
+  renderer.reset(nullptr, {});
+  EXPECT_EQ(book.pictureCache().bytes(), firstPicture);
+  QTest::qWait(50);
+  EXPECT_TRUE(rendered.isEmpty());
+}
+
 }  // namespace
 }  // namespace keldoc

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "book_builder.h"
+#include "error.h"
 #include "kel_text.h"
 #include "object_drawing.h"
+#include "output_allowance.h"
 #include "recording_surface.h"
 #include "test_drawing.h"
 
@@ -111,7 +113,42 @@ TEST(WorkBudget, AHeaderFrameOnEveryPageOfALongDocumentIsDrawnWhole) {
   EXPECT_TRUE(drawn.notices.isEmpty());
 }
 
-TEST(WorkBudget, CancelStopsBeforeTheNextObjectAndProgressCountsObjects) {
+// A surface that sets the request's stop flag once it has drawn `limit` lines.
+class StoppingSurface : public RecordingSurface {
+ public:
+  StoppingSurface(CancelFlag& stop, int limit) : stop_(stop), limit_(limit) {}
+  void moveTo(int x, int y) override {
+    RecordingSurface::moveTo(x, y);
+    if (++lines_ == limit_) stop_.cancel();
+  }
+
+ private:
+  CancelFlag& stop_;
+  int limit_;
+  int lines_ = 0;
+};
+
+TEST(WorkBudget, AStopEndsDrawingAfterTheObjectInHandInPagesAndFramesAndInItsForks) {
+  TKelBook book;
+  TKelPage& frame = addFrame(book, "frame");
+  for (int i = 0; i < 10; ++i) addObject<TKelLine>(frame);
+  TKelPage& page = addPage(book);
+  for (int i = 0; i < 10; ++i) addObject<TKelLine>(page);
+  addFrameReference(page, "frame");
+  for (const int limit : {3, 15}) {
+    SCOPED_TRACE(limit);
+    TestContext test(book);
+    StoppingSurface canvas(test.stop, limit);
+    DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
+    EXPECT_EQ(canvas.calls().filter("moveto").size(), limit);
+    EXPECT_TRUE(test.context.cancelled());
+    EXPECT_THROW(test.context.throwIfCancelled(), Error);
+    DrawingContext fork = test.context.fork();
+    EXPECT_TRUE(fork.cancelled());
+  }
+}
+
+TEST(WorkBudget, ProgressCountsObjectsDrawn) {
   TKelBook book;
   TKelPage& page = addPage(book);
   for (int i = 0; i < 10; ++i) addObject<TKelLine>(page);
@@ -119,10 +156,37 @@ TEST(WorkBudget, CancelStopsBeforeTheNextObjectAndProgressCountsObjects) {
   RecordingSurface canvas;
   DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
   EXPECT_EQ(test.context.progress(), 10);
-  test.context.cancel();
-  canvas.clear();
-  DrawBookPage(0, test.context, canvas, 96, 96, 100, 0, 0);
-  EXPECT_TRUE(canvas.calls().isEmpty());
+  EXPECT_NO_THROW(test.context.throwIfCancelled());
+}
+
+// Pages drawn at once are charged in output order: one that counted on work an earlier page
+// went on to spend is refused, to be drawn again; one that the output never stood in the way
+// of, and that still fits, is charged as drawn.
+TEST(OutputAllowance, APageDrawnBesideEarlierOnesIsChargedWhenItsDecisionsHold) {
+  OutputAllowance allowance(0);
+  const OutputShare start = allowance.share();
+  const auto page = [](int place, const OutputShare& share, qint64 objects, bool limited) {
+    PageCharge charge;
+    charge.place = place;
+    charge.share = share;
+    charge.spent.objects = objects;
+    charge.outputLimitedObjects = limited;
+    return charge;
+  };
+  EXPECT_TRUE(allowance.charge(page(1, start, 600'000, false)));
+  EXPECT_TRUE(allowance.charge(page(2, start, 300'000, false)));
+  EXPECT_FALSE(allowance.charge(page(3, start, 200'000, false)));  // more than is left
+  EXPECT_FALSE(allowance.charge(page(3, start, 50'000, true)));    // refused by the output
+  EXPECT_TRUE(allowance.charge(page(3, allowance.share(), 100'000, true)));
+  EXPECT_EQ(allowance.share().spent.objects, 1'000'000);
+  // Page 1 again: a copy at no cost, when drawn as one.
+  EXPECT_FALSE(allowance.charge(page(1, start, 0, false)));
+  PageCharge copy = page(1, allowance.share(), 0, false);
+  copy.copy = true;
+  EXPECT_TRUE(allowance.charge(copy));
+  EXPECT_EQ(allowance.share().spent.objects, 1'000'000);
+  EXPECT_TRUE(allowance.drawnBefore(1, allowance.share()).has_value());
+  EXPECT_FALSE(allowance.drawnBefore(1, start).has_value());
 }
 
 }  // namespace

@@ -15,14 +15,15 @@ inline RegionalSettings fixedJapaneseSettings() {
   return settings;
 }
 
-// One output's drawing context over a book, with fixed Japanese settings and the classic
-// system colours.
+// One output's drawing context over a book, with fixed Japanese settings, the classic system
+// colours and a stop flag of its own.
 struct TestContext {
   explicit TestContext(const TKelBook& book, RegionalSettings settings = fixedJapaneseSettings())
-      : regional(std::move(settings)), context(book, regional, colors) {}
+      : regional(std::move(settings)), context(book, regional, colors, &stop) {}
 
   RegionalSettings regional;
   SystemColors colors;
+  CancelFlag stop;
   DrawingContext context;
 };
 

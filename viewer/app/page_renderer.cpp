@@ -18,6 +18,11 @@ PageRenderer::~PageRenderer() { reset(nullptr, {}); }
 void PageRenderer::reset(const TKelBook* book, const PageScale& scale) {
   forgetAllBut({});
   warmPictures({});
+  {
+    QMutexLocker lock(&queueMutex_);
+    for (Drawing& drawing : drawings_) drawing.stop.cancel();
+  }
+  // The book may go once this returns: the workers are let finish the objects in hand.
   pool_.waitForDone();
   requested_.clear();
   job_ = Job{book, scale, job_.generation + 1};
@@ -35,12 +40,26 @@ void PageRenderer::request(int index) {
 }
 
 void PageRenderer::forgetAllBut(const QSet<int>& keep) {
-  // Pages being drawn are not stopped, but their pictures are dropped on arrival.
   requested_.removeIf([&](int index) { return !keep.contains(index); });
   QMutexLocker lock(&queueMutex_);
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
                               [&](int index) { return !keep.contains(index); }),
                queue_.end());
+  for (Drawing& drawing : drawings_)
+    if (!drawing.warming && !keep.contains(drawing.index)) drawing.stop.cancel();
+}
+
+PageRenderer::Drawing& PageRenderer::startDrawing(int index, bool warming) {
+  // Called with queueMutex_ held.
+  Drawing& drawing = drawings_.emplace_back();
+  drawing.index = index;
+  drawing.warming = warming;
+  return drawing;
+}
+
+void PageRenderer::finishDrawing(const Drawing& drawing) {
+  QMutexLocker lock(&queueMutex_);
+  drawings_.remove_if([&](const Drawing& d) { return &d == &drawing; });
 }
 
 void PageRenderer::warmPictures(const std::vector<int>& indexes) {
@@ -58,30 +77,37 @@ void PageRenderer::warmPictures(const std::vector<int>& indexes) {
 }
 
 void PageRenderer::warmNext(const Job& job) {
-  int index = 0;
+  Drawing* drawing = nullptr;
   {
     QMutexLocker lock(&queueMutex_);
     if (warmQueue_.empty()) return;
-    index = warmQueue_.front();
+    drawing = &startDrawing(warmQueue_.front(), true);
     warmQueue_.erase(warmQueue_.begin());
   }
-  DrawingContext context(*job.book, regional_, systemColors_);
+  DrawingContext context(*job.book, regional_, systemColors_, &drawing->stop);
   const PageScale& s = job.scale;
-  warmPagePictures(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch, s.devicePixelRatio);
+  warmPagePictures(context, drawing->index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch,
+                   s.devicePixelRatio);
+  finishDrawing(*drawing);
 }
 
 void PageRenderer::renderNext(const Job& job) {
-  int index = 0;
+  Drawing* drawing = nullptr;
   {
     QMutexLocker lock(&queueMutex_);
     if (queue_.empty()) return;
-    index = queue_.back();
+    drawing = &startDrawing(queue_.back(), false);
     queue_.pop_back();
   }
-  DrawingContext context(*job.book, regional_, systemColors_);
+  const int index = drawing->index;
+  DrawingContext context(*job.book, regional_, systemColors_, &drawing->stop);
   const PageScale& s = job.scale;
   QImage image =
       renderPage(context, index, s.dx, s.dy, s.zoom, s.fontPixelsPerInch, s.devicePixelRatio);
+  // A page stopped part way is not shown; nobody wants it any more.
+  const bool stopped = context.cancelled();
+  finishDrawing(*drawing);
+  if (stopped) return;
   if (s.reducedSide > 0)
     image = image.scaled(QSize(s.reducedSide, s.reducedSide) * s.devicePixelRatio,
                          Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -6,7 +6,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
+#include <list>
 #include <vector>
+
+#include "cancel_flag.h"
 
 namespace keldoc {
 
@@ -39,16 +42,17 @@ class PageRenderer : public QObject {
                QObject* parent = nullptr);
   ~PageRenderer() override;
 
-  // Starts over with another book (none stops all drawing) or scale: waits for the pages
-  // being drawn and never delivers a page of the earlier book or scale. The book must stay
-  // unchanged until the next call.
+  // Starts over with another book (none stops all drawing) or scale: stops the pages being
+  // drawn, waits only for the objects in hand, and never delivers a page of the earlier book
+  // or scale. The book must stay unchanged until the next call.
   void reset(const TKelBook* book, const PageScale& scale);
   const TKelBook* book() const { return job_.book; }
   const PageScale& scale() const { return job_.scale; }
 
   // Asks for page index once; it arrives through rendered() unless forgotten first.
   void request(int index);
-  // Withdraws every request except those in `keep`: none of the others arrives.
+  // Withdraws every request except those in `keep`: none of the others arrives, and those
+  // being drawn stop.
   void forgetAllBut(const QSet<int>& keep);
   // Decodes the pictures of these pages into the book's cache at the size they will be drawn,
   // after every page asked for, in this order; pages given earlier and not yet started are
@@ -65,6 +69,15 @@ class PageRenderer : public QObject {
     PageScale scale;
     int generation = 0;
   };
+  // One page being drawn or warmed, with the flag that stops it.
+  struct Drawing {
+    int index = 0;
+    bool warming = false;
+    CancelFlag stop;
+  };
+  // Registers a drawing of index, to be stopped when nobody wants it any more.
+  Drawing& startDrawing(int index, bool warming);
+  void finishDrawing(const Drawing& drawing);
   void renderNext(const Job& job);
   void warmNext(const Job& job);
   void deliver(int generation, int index, const QImage& image, const QStringList& notices);
@@ -77,7 +90,8 @@ class PageRenderer : public QObject {
   // Indexes not yet started, shared with the workers.
   QMutex queueMutex_;
   std::vector<int> queue_;
-  std::vector<int> warmQueue_;  // pages whose pictures to decode, the next first
+  std::vector<int> warmQueue_;   // pages whose pictures to decode, the next first
+  std::list<Drawing> drawings_;  // running on the workers
   QThreadPool pool_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawing_context.h"
 #include "error.h"
 #include "kel_book.h"
 #include "object_drawing.h"
@@ -97,6 +98,7 @@ void runPrintJob(DrawingContext& context, TNkPrinter& printer, const std::vector
         for (int repetition = 1; repetition <= repetitions; ++repetition) {
           DrawBookPage(page, context, printer.Canvas(), dpi.x(), dpi.y(), 100, offset.y(),
                        offset.x());
+          context.throwIfCancelled();
           const bool lastSheet = i + 1 == pages.size() && repetition == repetitions && set == sets;
           if (!lastSheet) printer.Newpage();
         }

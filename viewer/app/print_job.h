@@ -47,7 +47,7 @@ struct PrintProgress {
 // zoom 100 and the printer's offsets, read once before the job. Collated
 // copies print all the pages again for each copy; otherwise every page is
 // repeated copies times in a row. A failure aborts the printer's job and is
-// thrown on.
+// thrown on, and so is a stop of the context's request, as an Error of kind Cancelled.
 void runPrintJob(DrawingContext& context, TNkPrinter& printer, const std::vector<int>& pages,
                  int copies, bool collate, const PrintProgress& progress);
 

@@ -11,7 +11,7 @@ TextFinder::TextFinder(QObject* parent) : QObject(parent) { pool_.setMaxThreadCo
 TextFinder::~TextFinder() { stop(); }
 
 void TextFinder::stop() {
-  if (cancelled_) *cancelled_ = true;
+  if (cancelled_) cancelled_->cancel();
   pool_.waitForDone();
   cancelled_.reset();
   ++generation_;
@@ -37,12 +37,15 @@ void TextFinder::start(std::shared_ptr<PageTextCache> cache, const QString& need
   }
   from = std::clamp(from, 0, pageCount - 1);
   if (goToFirst) pending_ = Step{true, from};
-  cancelled_ = std::make_shared<std::atomic<bool>>(false);
+  cancelled_ = std::make_shared<CancelFlag>();
   pool_.start([this, cache, needle, folding, from, pageCount, cancelled = cancelled_,
                generation = generation_] {
-    for (int k = 0; k < pageCount && !*cancelled; ++k) {
+    for (int k = 0; k < pageCount; ++k) {
       const int page = (from + k) % pageCount;
-      std::vector<TextRange> found = findInPage(*cache->page(page), needle, folding);
+      // A search stopped part way through a page's capture goes no further.
+      const std::shared_ptr<const PageText> text = cache->page(page, cancelled.get());
+      if (cancelled->cancelled()) return;
+      std::vector<TextRange> found = findInPage(*text, needle, folding);
       QMetaObject::invokeMethod(
           this,
           [this, generation, page, found = std::move(found)]() mutable {

@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "cancel_flag.h"
 #include "text_search.h"
 
 namespace keldoc {
@@ -65,7 +65,7 @@ class TextFinder : public QObject {
   void takePendingStep();
 
   QThreadPool pool_;
-  std::shared_ptr<std::atomic<bool>> cancelled_;
+  std::shared_ptr<CancelFlag> cancelled_;  // the running search's
   int generation_ = 0;
   // Per page: its matches, and whether it has been searched yet.
   std::vector<std::optional<std::vector<TextRange>>> pages_;
