@@ -5,8 +5,9 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
-#include <QThreadPool>
 #include <vector>
+
+#include "task_group.h"
 
 namespace keldoc {
 
@@ -78,7 +79,7 @@ class PageRenderer : public QObject {
   QMutex queueMutex_;
   std::vector<int> queue_;
   std::vector<int> warmQueue_;  // pages whose pictures to decode, the next first
-  QThreadPool pool_;
+  TaskGroup pool_{*QThreadPool::globalInstance()};
 };
 
 }  // namespace keldoc
