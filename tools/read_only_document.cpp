@@ -5,9 +5,10 @@
 
 namespace keldoc {
 
-ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional) {
+ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional,
+                         std::function<void(const ViewerState&)> decodePicturesFirst) {
   ViewerState state;
-  state.pictureCacheBytes = PictureCacheBytesFromEnvironment();
+  state.decodePicturesFirst = std::move(decodePicturesFirst);
   if (LoadDocument(path, state, regional, {}, DeleteRequest::Ignore) != LoadOutcome::Loaded)
     throw NotKeldocError(
         QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <algorithm>
 #include <deque>
 
@@ -12,6 +13,7 @@
 #include "page_picture.h"
 #include "parallel_work.h"
 #include "pdf_export.h"
+#include "picture_warming.h"
 #include "progress_bar.h"
 #include "read_only_document.h"
 #include "resolution_options.h"
@@ -29,7 +31,8 @@ void writePage(DrawingContext& context, const QString& title, int index,
     writePdf(context, title, {index}, path);
     return;
   }
-  writePagePicture(context, index, resolution, format, path, bandWorkers);
+  writePagePicture(context, index, resolution, format, path, *QThreadPool::globalInstance(),
+                   bandWorkers);
 }
 
 int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
@@ -48,18 +51,34 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
   const StopReport report(inputs);
+  // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
+  // every page takes them all.
+  const auto pagesOf = [&](const ViewerState& state) {
+    const int count = state.CurrentBook->count();
+    return commandLine.pages(
+        count, output.namesPages() ? everyPage(count) : std::vector<int>{state.startPageIndex()});
+  };
+  // Each picture is decoded at the size the pages draw it as the load checks it, and drawing
+  // finds it in the cache: once, not once to check it and again to draw it.
+  const auto decodePicturesFirst = [&](const ViewerState& state) {
+    if (format == PageFormat::Pdf) return;
+    std::vector<int> pages;
+    try {
+      pages = pagesOf(state);
+    } catch (const UsageError&) {
+      return;  // said once the load is done
+    }
+    warmPicturesInParallel(*state.CurrentBook, regional, colors, pages, resolution,
+                           *QThreadPool::globalInstance(), jobs);
+  };
   for (qsizetype n = 0; n < inputs.size(); ++n) {
     const QString& input = inputs[n];
     report.throwIfStopped(stop, n);
-    const ViewerState state = loadReadOnly(input, regional);
+    const ViewerState state = loadReadOnly(input, regional, decodePicturesFirst);
     report.throwIfStopped(stop, n);
     const TKelBook& book = *state.CurrentBook;
     const int count = book.count();
-    // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
-    // every page takes them all.
-    const int start = state.startPageIndex();
-    const std::vector<int> pages =
-        commandLine.pages(count, output.namesPages() ? everyPage(count) : std::vector<int>{start});
+    const std::vector<int> pages = pagesOf(state);
     if (pages.size() > 1 && !output.namesPages())
       throw UsageError{QStringLiteral("%1 pages would all be written to %2: put %d in the name or "
                                       "give a directory")
@@ -94,7 +113,8 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
     try {
       ProgressBar progress(shownFileName(input), int(pages.size()));
       runInParallel(
-          int(pages.size()), workers, [&](int i, int worker) { draw(contexts[size_t(worker)], i); },
+          *QThreadPool::globalInstance(), int(pages.size()), workers,
+          [&](int i, int worker) { draw(contexts[size_t(worker)], i); },
           [&](int i) {
             std::vector<PageCharge>& charges = drawn[size_t(i)];
             if (!charges.empty() && !allowance.charge(charges.front())) {

@@ -22,6 +22,10 @@ namespace {
 // drawing among them): a device stays within what they reach.
 constexpr qint64 kMaxDeviceBytes = std::numeric_limits<int>::max();
 
+// A band is drawn on a device of at most this many times its rows, around it: address space in
+// proportion to the band, so that bands drawn at once fit a process's limit on it.
+constexpr qint64 kDeviceBands = 4;
+
 // Page index drawn on `device`, whose first row is row deviceTop of the sheet, within `band`
 // (in the sheet's pixels) when one is given.
 void drawSheet(DrawingContext& context, int index, int dx, int dy, int zoom, int fontPixelsPerInch,
@@ -67,11 +71,12 @@ QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
   // Qt's raster engine clips lines and dash patterns against the device, not the clip: on a
   // device the size of the sheet, clipped to the band, they come out as on the whole sheet.
   // The device is address space only; the rows outside the band are never touched. A sheet
-  // too large for Qt to address is drawn on as many of its rows around the band as it can.
+  // of more than kDeviceBands bands is drawn on that many bands' rows around the band, where
+  // what Qt clips at the device's edges lies at least one and a half bands away.
   const QSize size = sheetSize(context.book(), dx, dy, zoom);
   const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-  const int deviceRows =
-      int(std::clamp<qint64>(kMaxDeviceBytes / bytesPerLine, rows, size.height()));
+  const qint64 deviceLimit = std::min(kMaxDeviceBytes / bytesPerLine, kDeviceBands * rows);
+  const int deviceRows = int(std::clamp<qint64>(deviceLimit, rows, size.height()));
   const int deviceTop = std::clamp(top - (deviceRows - rows) / 2, 0, size.height() - deviceRows);
   const size_t bytes = size_t(bytesPerLine) * size_t(deviceRows);
   void* start = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,

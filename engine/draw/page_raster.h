@@ -20,7 +20,8 @@ QImage renderPage(DrawingContext& context, int index, int dx, int dy, int zoom,
                   int fontPixelsPerInch, qreal devicePixelRatio = 1);
 
 // Rows [top, top + rows) of the sheet renderPage draws, the same pixels: the whole page is
-// drawn with the painter moved up by top, and the band's edges clip what crosses them.
+// drawn with the painter moved up by top, and the band's edges clip what crosses them. The
+// band takes address space for a few times its rows, never for the whole sheet.
 QImage renderBand(DrawingContext& context, int index, int dx, int dy, int zoom,
                   int fontPixelsPerInch, int top, int rows);
 

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "attribute_value.h"
+#include "base64.h"
 #include "document_file.h"
 #include "error.h"
+#include "jpeg_decoder.h"
 #include "kel_object_factory.h"
 #include "picture_prefetch.h"
 #include "xml_reader.h"
@@ -63,9 +65,8 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
   }
 }
 
-// Reads a jpeg element into image; the picture comes checked from prefetched when it has it.
-void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
-                 const RegionalSettings& regional, std::optional<CheckedPicture>&& prefetched) {
+void readPictureAttributes(const XmlNode& node, TKelImage& image, StringPool& strings,
+                           const RegionalSettings& regional) {
   for (const XmlAttribute& attribute : node.attributes()) {
     const AttributeValue value(node, attribute, regional);
     const std::string_view name = attribute.name;
@@ -81,14 +82,46 @@ void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
       image.setName(strings.shared(value.text()));
     }
   }
-  // Outside the try: an element holding more than text is named by its own error.
-  CheckedPicture picture =
-      prefetched ? std::move(*prefetched) : checkEmbeddedPicture(node.textUtf8());
+}
+
+// Gives image its checked picture; a failed check names the element at location.
+void takeChecked(TKelImage& image, CheckedPicture picture, const QString& location) {
   try {
     image.setChecked(std::move(picture));
   } catch (const Error& e) {
-    throw Error(node.location() + QLatin1Char(' ') + e.message());
+    throw Error(location + QLatin1Char(' ') + e.message());
   }
+}
+
+// Reads a jpeg element into image; the picture comes checked from prefetched when it has it.
+void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
+                 const RegionalSettings& regional, std::optional<CheckedPicture>&& prefetched) {
+  readPictureAttributes(node, image, strings, regional);
+  // An element holding more than text is named by its own error.
+  takeChecked(image, prefetched ? std::move(*prefetched) : checkEmbeddedPicture(node.textUtf8()),
+              node.location());
+}
+
+// A picture taken unchecked, and where its element is.
+struct UncheckedPicture {
+  TKelImage* image;
+  QString location;
+};
+
+// Reads a jpeg element into image, its picture unchecked, when its header reads; one whose
+// header does not is checked, and fails, now.
+std::optional<UncheckedPicture> readPictureUnchecked(const XmlNode& node, TKelImage& image,
+                                                     StringPool& strings,
+                                                     const RegionalSettings& regional) {
+  readPictureAttributes(node, image, strings, regional);
+  QByteArray jpeg = decodeBase64Lenient(node.textUtf8());
+  const QSize size = jpegPixelSize(jpeg);
+  if (size.isEmpty()) {
+    takeChecked(image, checkEmbeddedJpeg(std::move(jpeg)), node.location());
+    return std::nullopt;
+  }
+  image.setUnchecked(std::move(jpeg), size);
+  return UncheckedPicture{&image, node.location()};
 }
 
 void readObjects(const XmlNode& node, TKelPage& pg, TKelBook& book,
@@ -118,7 +151,7 @@ class BookBuilder final : public XmlSink {
  public:
   BookBuilder(const QString& fname, ViewerState& state, const RegionalSettings& regional,
               const std::function<void()>& pump)
-      : fname_(fname), state_(state), regional_(regional), pump_(pump) {}
+      : fname_(fname), state_(state), regional_(regional), pump_(pump), prefetch_(*state.pool) {}
 
   bool isKeldoc() const { return book_ != nullptr; }
 
@@ -130,7 +163,7 @@ class BookBuilder final : public XmlSink {
     state_.cansave = 0;
     state_.erase = 0;
     state_.title = QString();
-    state_.CurrentBook = std::make_unique<TKelBook>(state_.pictureCacheBytes);
+    state_.CurrentBook = std::make_unique<TKelBook>(state_.pictureCache);
     book_ = state_.CurrentBook.get();
     readRootAttributes(root, state_, *book_, regional_);
     letEventsThrough();
@@ -139,15 +172,40 @@ class BookBuilder final : public XmlSink {
 
   void child(XmlTree child) override {
     std::optional<std::size_t> picture;
-    if (child.node().name() == "jpeg") picture = prefetch_.offer(child.node());
+    if (child.node().name() == "jpeg" && !state_.decodePicturesFirst)
+      picture = prefetch_.offer(child.node());
     ahead_.push_back({std::move(child), picture});
     while (!ahead_.empty() && !worthReadingOn()) readFront();
   }
 
-  // Reads the children still held, once the whole document has been parsed.
+  // Reads the children still held, once the whole document has been parsed, and checks the
+  // pictures taken unchecked that the caller's decodings did not check.
   void finish() {
-    while (!ahead_.empty()) readFront();
+    try {
+      while (!ahead_.empty()) readFront();
+    } catch (const Error&) {
+      checkUnchecked();
+      throw;
+    }
+    if (!unchecked_.empty()) {
+      state_.decodePicturesFirst(state_);
+      checkUnchecked();
+    }
     letEventsThrough();
+  }
+
+  // Checks the pictures taken unchecked and not decoded since, on the pool, and throws the
+  // first failure in document order: the error a load that checks each picture as it reads it
+  // meets first, even when a later element fails too.
+  void checkUnchecked() {
+    PicturePrefetch checks(*state_.pool);
+    std::vector<std::pair<const UncheckedPicture*, std::size_t>> pending;
+    for (const UncheckedPicture& picture : unchecked_)
+      if (!picture.image->decodedOnce())
+        pending.emplace_back(&picture, checks.offer(picture.image->jpeg()));
+    for (const auto& [picture, index] : pending)
+      takeChecked(*picture->image, std::move(*checks.take(index)), picture->location);
+    unchecked_.clear();
   }
 
   // A file that turns out to be no document changes nothing: the state is
@@ -182,8 +240,7 @@ class BookBuilder final : public XmlSink {
     if (!front.picture || prefetch_.ready(*front.picture)) return false;
     const auto pictures = std::count_if(ahead_.begin(), ahead_.end(),
                                         [](const Ahead& a) { return a.picture.has_value(); });
-    return std::size_t(pictures) <= PicturePrefetch::maxWorkers() &&
-           ahead_.size() <= kMaxChildrenAhead;
+    return std::size_t(pictures) <= prefetch_.workers() && ahead_.size() <= kMaxChildrenAhead;
   }
 
   void readFront() {
@@ -196,6 +253,9 @@ class BookBuilder final : public XmlSink {
     if (front.picture) {
       readPicture(child, *book.addImage(), book.strings(), regional_,
                   prefetch_.take(*front.picture));
+    } else if (name == "jpeg") {
+      if (auto unchecked = readPictureUnchecked(child, *book.addImage(), book.strings(), regional_))
+        unchecked_.push_back(std::move(*unchecked));
     } else if (name == "frame") {
       readFrame(child, *book.addFrame(), book, regional_);
     } else if (name == "page") {
@@ -222,6 +282,7 @@ class BookBuilder final : public XmlSink {
   PreviousState previous_;
   PicturePrefetch prefetch_;
   std::deque<Ahead> ahead_;
+  std::vector<UncheckedPicture> unchecked_;  // with decodePicturesFirst set
 };
 
 }  // namespace
@@ -237,6 +298,9 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
     reader.read(std::move(file.bytes), builder);
   } catch (const XmlParseError&) {
     builder.undo();
+    throw;
+  } catch (const Error&) {
+    builder.checkUnchecked();
     throw;
   }
   if (!builder.isKeldoc()) return LoadOutcome::NotKeldoc;

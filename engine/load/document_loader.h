@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,15 @@ struct ViewerState {
   QString title = QStringLiteral("KelDoc");
   int erase = 0;         // 1 when the document asks to be deleted once read
   bool loading = false;  // while a load fills this state
-  // The bound of the picture cache of the books loaded into this state.
-  qint64 pictureCacheBytes = PictureCache::kDefaultBytes;
+  // The picture cache the books loaded into this state share with every other book.
+  std::shared_ptr<PictureCache> pictureCache = ProcessPictureCache();
+  // The threads that check pictures while a load reads on, shared with the program's other work.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  // When set, the pictures are checked once the whole document is read: this first decodes the
+  // pictures that will be drawn, at the scale they will be drawn at, into the picture cache,
+  // each decoding checking its picture; the others are then checked as a load checks them. A
+  // caller that knows how it will draw the book so decodes each picture once.
+  std::function<void(const ViewerState&)> decodePicturesFirst;
 
   // The 0-based index of the start page, or -1 when the book has no such page: nowpage is
   // whatever integer the document names.
@@ -47,7 +55,7 @@ enum class DeleteRequest { Honour, Ignore };
 // leaves the state as it was, however far into the file its fault lies. The
 // file is read as a stream: each top-level element becomes part of the book
 // as soon as it is parsed, and the whole tree never exists. Pictures are
-// checked on worker threads while the reading goes on; their results and
+// checked on the threads of state.pool while the reading goes on; their results and
 // errors still arrive in document order.
 LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
                          const std::function<void()>& pump = {},

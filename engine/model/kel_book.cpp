@@ -44,9 +44,12 @@ struct TKelBook::NameIndex {
   QHash<QString, std::vector<const TKelImage*>> images;
 };
 
-TKelBook::TKelBook(qint64 pictureCacheBytes) : FPictureCache(pictureCacheBytes) { setSize(9); }
+TKelBook::TKelBook(std::shared_ptr<PictureCache> pictures) : FPictureCache(std::move(pictures)) {
+  setSize(9);
+}
 
 TKelBook::~TKelBook() {
+  FPictureCache->forget(*this);
   freeFromLast(FPage);
   freeFromLast(FFrame);
   freeFromLast(FImage);

@@ -16,7 +16,9 @@ namespace keldoc {
 // One document: the paper, the pages, the named frames and the pictures.
 class TKelBook {
  public:
-  explicit TKelBook(qint64 pictureCacheBytes = PictureCache::kDefaultBytes);
+  // The book's decoded pictures go into `pictures`, which other books may share; a book
+  // given none has a cache of its own at the default bound.
+  explicit TKelBook(std::shared_ptr<PictureCache> pictures = std::make_shared<PictureCache>());
   virtual ~TKelBook();
   TKelBook(const TKelBook&) = delete;
   TKelBook& operator=(const TKelBook&) = delete;
@@ -66,7 +68,7 @@ class TKelBook {
   StringPool& strings() { return FStrings; }
 
   // The book's pictures decoded for drawing, shared by every thread that draws the book.
-  PictureCache& pictureCache() const { return FPictureCache; }
+  PictureCache& pictureCache() const { return *FPictureCache; }
 
  private:
   std::vector<std::unique_ptr<TKelPage>> FPage;
@@ -82,7 +84,7 @@ class TKelBook {
   double FHeight = 0;
   int FOrientation = 1;
   StringPool FStrings;
-  mutable PictureCache FPictureCache;
+  const std::shared_ptr<PictureCache> FPictureCache;
 };
 
 }  // namespace keldoc

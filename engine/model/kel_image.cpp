@@ -1,5 +1,6 @@
 #include "kel_image.h"
 
+#include <algorithm>
 #include <new>
 
 #include "error.h"
@@ -19,18 +20,30 @@ void TKelImage::setName(const QString& n) {
 }
 
 void TKelImage::setChecked(CheckedPicture picture) {
-  if (!picture.failure.isEmpty())
+  if (!picture.failure.isEmpty()) {
+    // A picture taken unchecked is left with nothing to draw, as one that failed as it was read.
+    setUnchecked({}, {});
     throw Error(QStringLiteral("picture \"%1\" %2").arg(excerpt(fname), picture.failure));
+  }
   fJpeg = std::move(picture.jpeg);
   fSize = picture.size;
   fPreview = std::move(picture.preview);
+  fDecodedOnce = true;
+}
+
+void TKelImage::setUnchecked(QByteArray jpeg, QSize size) {
+  fJpeg = std::move(jpeg);
+  fSize = size;
+  fPreview = QImage();
 }
 
 QImage TKelImage::decoded(int eighths) const {
-  if (eighths <= 1) return fPreview;
-  // The data was found sound when the picture was checked: only memory can fail here.
+  if (eighths <= 1 && !fPreview.isNull()) return fPreview;
+  // Once the picture is checked, only memory can fail here.
   try {
-    return decodeJpeg(fJpeg, eighths);
+    QImage pixels = decodeJpeg(fJpeg, std::max(eighths, 1));
+    fDecodedOnce.store(true, std::memory_order_relaxed);
+    return pixels;
   } catch (const Error& e) {
     throw Error(
         QStringLiteral("picture \"%1\" cannot be decoded: %2").arg(excerpt(fname), e.message()));

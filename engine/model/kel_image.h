@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <atomic>
 
 #include "embedded_picture.h"
 #include "jpeg_decoder.h"
@@ -25,6 +26,12 @@ class TKelImage : public TVKelDocC {
   void setImage(QByteArrayView st);
   // Takes a picture checked elsewhere, failing as setImage does.
   void setChecked(CheckedPicture picture);
+  // Takes the JPEG bytes of a picture whose header declares `size`, to be checked later: by its
+  // first decoding at any scale, or by setChecked. Until then it has no preview.
+  void setUnchecked(QByteArray jpeg, QSize size);
+  // Whether a decoding of the picture has succeeded, which reads all of its data: the picture
+  // is sound.
+  bool decodedOnce() const { return fDecodedOnce.load(std::memory_order_relaxed); }
 
   TKelBook* book() const { return FBook; }
   double width() const { return fwidth; }
@@ -34,12 +41,16 @@ class TKelImage : public TVKelDocC {
   void setHeight(double mm) { fheight = mm; }
   const QString& name() const { return fname; }
   void setName(const QString& n);
+  // The JPEG file the picture holds.
+  const QByteArray& jpeg() const { return fJpeg; }
   // The size in pixels; empty until setImage succeeds.
   QSize pixelSize() const { return fSize; }
-  // The picture at 1/8 of its size, decoded when it was checked; null until setImage succeeds.
+  // The picture at 1/8 of its size, decoded when it was checked; null until setImage succeeds,
+  // and for a picture taken unchecked.
   const QImage& preview() const { return fPreview; }
-  // The picture decoded at eighths/8 of its size (the preview at 1/8). Throws keldoc::Error
-  // when there is not the memory for it.
+  // The picture decoded at eighths/8 of its size (the preview at 1/8 when it has one). Throws
+  // keldoc::Error when there is not the memory for it, or, for a picture taken unchecked, when
+  // its data is no usable JPEG.
   QImage decoded(int eighths) const;
 
  private:
@@ -50,6 +61,7 @@ class TKelImage : public TVKelDocC {
   QSize fSize;
   QImage fPreview;
   QString fname;
+  mutable std::atomic<bool> fDecodedOnce = false;
 };
 
 }  // namespace keldoc

@@ -1,14 +1,16 @@
 #include "picture_cache.h"
 
 #include <QtGlobal>
+#include <algorithm>
 
 #include "kel_image.h"
 
 namespace keldoc {
 
 std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, int eighths) {
-  if (eighths <= 1) return std::make_shared<const QImage>(picture.preview());
-  const Key key(&picture, eighths);
+  if (eighths <= 1 && !picture.preview().isNull())
+    return std::make_shared<const QImage>(picture.preview());
+  const Key key(picture.book(), &picture, std::max(eighths, 1));
   std::unique_lock lock(mutex_);
   for (;;) {
     const auto found = entries_.find(key);
@@ -33,7 +35,10 @@ std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, in
   }
   lock.lock();
   const auto entry = entries_.find(key);
-  if (image->sizeInBytes() > maxBytes_) {
+  if (entry == entries_.end() || entry->second.image) {
+    // The book was forgotten meanwhile, and maybe asked for again: the caller draws this
+    // decoding, and the cache keeps at most one.
+  } else if (image->sizeInBytes() > maxBytes_) {
     // Held, it would push every other picture out, then go itself.
     entries_.erase(entry);
   } else {
@@ -55,6 +60,20 @@ void PictureCache::trim() {
   }
 }
 
+void PictureCache::forget(const TKelBook& book) {
+  const std::lock_guard lock(mutex_);
+  const auto first = entries_.lower_bound(Key(&book, nullptr, 0));
+  auto last = first;
+  for (; last != entries_.end() && std::get<0>(last->first) == &book; ++last) {
+    if (!last->second.image) continue;
+    bytes_ -= last->second.image->sizeInBytes();
+    uses_.erase(last->second.use);
+  }
+  entries_.erase(first, last);
+  // A thread waiting for one of them decodes it itself.
+  decodedOne_.notify_all();
+}
+
 qint64 PictureCache::bytes() const {
   const std::lock_guard lock(mutex_);
   return bytes_;
@@ -65,6 +84,12 @@ qint64 PictureCacheBytesFromEnvironment() {
   const qint64 megabytes = qEnvironmentVariable("KELDOC_PICTURE_CACHE_MB").toLongLong(&ok);
   return ok && megabytes >= 0 && megabytes <= (qint64(1) << 40) ? megabytes << 20
                                                                 : PictureCache::kDefaultBytes;
+}
+
+std::shared_ptr<PictureCache> ProcessPictureCache() {
+  static const std::shared_ptr<PictureCache> cache =
+      std::make_shared<PictureCache>(PictureCacheBytesFromEnvironment());
+  return cache;
 }
 
 }  // namespace keldoc

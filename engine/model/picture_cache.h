@@ -6,15 +6,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <utility>
+#include <tuple>
 
 namespace keldoc {
 
+class TKelBook;
 class TKelImage;
 
-// A book's pictures decoded at the scales drawing asked for, held within a bound on their
-// bytes: the least recently used go first. Any thread may ask; a picture asked for by several
-// threads at once is decoded once, and a thread waits only for the picture it asks for.
+// Pictures decoded at the scales drawing asked for, held within one bound on their bytes
+// however many books share the cache: the least recently used go first, whichever book they
+// belong to. Any thread may ask; a picture asked for by several threads at once is decoded
+// once, and a thread waits only for the picture it asks for.
 class PictureCache {
  public:
   static constexpr qint64 kDefaultBytes = qint64(256) << 20;
@@ -24,16 +26,21 @@ class PictureCache {
   PictureCache& operator=(const PictureCache&) = delete;
 
   // The picture decoded at eighths/8 of its size. A picture larger than the bound is decoded
-  // for the caller alone; the 1/8 scale is the picture's own preview, never held here.
+  // for the caller alone; the 1/8 scale is the picture's own preview, never held here, when
+  // it has one.
   // Throws keldoc::Error as TKelImage::decoded does.
   std::shared_ptr<const QImage> decoded(const TKelImage& picture, int eighths);
+
+  // Drops every picture of the book, held or being decoded: the book is going.
+  void forget(const TKelBook& book);
 
   // Bytes of the pictures held now, at most maxBytes().
   qint64 bytes() const;
   qint64 maxBytes() const { return maxBytes_; }
 
  private:
-  using Key = std::pair<const TKelImage*, int>;
+  // Ordered by book first, so that a book's pictures are one range.
+  using Key = std::tuple<const TKelBook*, const TKelImage*, int>;
   struct Entry {
     std::shared_ptr<const QImage> image;  // null while it is being decoded
     std::list<Key>::iterator use;         // its place in uses_ once decoded
@@ -51,8 +58,11 @@ class PictureCache {
 };
 
 // The bound the environment sets in KELDOC_PICTURE_CACHE_MB (whole megabytes, 0 for none), or
-// PictureCache::kDefaultBytes when it is unset or no whole number. Programs read it once, as
-// they set up.
+// PictureCache::kDefaultBytes when it is unset or no whole number.
 qint64 PictureCacheBytesFromEnvironment();
+
+// The cache every book a program loads shares, bounded by the environment as the program first
+// asks for it. The books hold it, so it outlives the last of them.
+std::shared_ptr<PictureCache> ProcessPictureCache();
 
 }  // namespace keldoc

@@ -26,7 +26,7 @@ int bandRows(QSize sheet) {
 }
 
 void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,
-                   int workers, BandWriter& writer) {
+                   QThreadPool& pool, int workers, BandWriter& writer) {
   const QSize sheet = sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom);
   const int height = sheet.height();
   const int count = (height + rows - 1) / rows;
@@ -37,7 +37,7 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
   const DrawingContext base = context.fork();
   DrawingContext first = base.fork();
   runInParallel(
-      count, workers,
+      pool, count, workers,
       [&](int band, int) {
         const int top = band * rows;
         const auto draw = [&](DrawingContext& fork) {

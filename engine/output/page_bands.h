@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+class QThreadPool;
+
 namespace keldoc {
 
 class BandWriter;
@@ -23,12 +25,12 @@ constexpr qint64 kMinBandBytes = qint64(2) << 20;
 int bandRows(QSize sheet);
 
 // Page index of the context's book drawn band by band, `rows` rows each, on `workers`
-// threads: each band is drawn and encoded by the thread that draws it, and the bands go to
-// writer in order. Every band starts from the context's budget, so takes the decisions
-// whole-sheet drawing takes; the page's work and notices reach the context once, from its
-// first band. The writer is left to finish. Throws an Error of kind Cancelled, with bands
-// still unwritten, once the context's request is stopped.
+// threads of `pool` (the calling thread among them): each band is drawn and encoded by the thread
+// that draws it, and the bands go to writer in order. Every band starts from the context's budget,
+// so takes the decisions whole-sheet drawing takes; the page's work and notices reach the context
+// once, from its first band. The writer is left to finish. Throws an Error of kind Cancelled,
+// with bands still unwritten, once the context's request is stopped.
 void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,
-                   int workers, BandWriter& writer);
+                   QThreadPool& pool, int workers, BandWriter& writer);
 
 }  // namespace keldoc

@@ -18,11 +18,11 @@ void writePagePicture(const QImage& page, PageFormat format, const QString& targ
 }
 
 void writePagePicture(DrawingContext& context, int index, const PageResolution& resolution,
-                      PageFormat format, const QString& target, int workers) {
+                      PageFormat format, const QString& target, QThreadPool& pool, int workers) {
   const QSize sheet = sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom);
   OutputFile file(target);
   const auto writer = bandWriter(format, file, sheet, DotsPerMeter(resolution.dpi));
-  renderInBands(context, index, resolution, bandRows(sheet), workers, *writer);
+  renderInBands(context, index, resolution, bandRows(sheet), pool, workers, *writer);
   writer->finish();
   file.commit();
 }

@@ -172,7 +172,7 @@ TEST(PictureCacheDrawing, PagesDrawnInTurnShowTheirPicturesWithinTheBound) {
   const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
   // 400 x 300 pictures drawn 40 mm wide at 254 dpi, 400 device pixels: decoded at full size,
   // 480,000 bytes each.
-  TKelBook book(2 * 480000);
+  TKelBook book(std::make_shared<PictureCache>(2 * 480000));
   for (int i = 0; i < 5; ++i) {
     QImage pixels(400, 300, QImage::Format_RGB888);
     pixels.fill(colours[i]);

@@ -431,14 +431,49 @@ TEST_F(LoadDocumentTest, PicturesFailInDocumentOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
+    const QString path = dir.write("bad.keldoc", keldoc("", "\n" + c.content));
     state = ViewerState();
-    const QString message = loadError(dir.write("bad.keldoc", keldoc("", "\n" + c.content)));
+    const QString message = loadError(path);
     EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
     const auto& images = state.CurrentBook->images();
     ASSERT_GE(images.size(), size_t(c.decoded));
     for (size_t i = 0; i < images.size(); ++i)
       EXPECT_EQ(images[i]->pixelSize(), i < size_t(c.decoded) ? QSize(48, 32) : QSize()) << i;
+    // Checked once the whole document is read, after a decoding of the first picture, the
+    // pictures fail alike.
+    state = ViewerState();
+    state.decodePicturesFirst = [](const ViewerState& loaded) {
+      loaded.CurrentBook->pictureCache().decoded(*loaded.CurrentBook->image(0), 8);
+    };
+    EXPECT_EQ(loadError(path), message);
   }
+}
+
+// A caller that decodes pictures at the size it draws them has them checked by that decoding:
+// no picture it decodes is decoded at load as well, and the others are checked as usual.
+TEST_F(LoadDocumentTest, PicturesDecodedFirstAreCheckedByThatDecoding) {
+  const QByteArray good = test::pictureBase64(48, 32).toLatin1();
+  const QString path =
+      dir.write("two.keldoc", keldoc("", "<page/><jpeg name=\"a\">" + good +
+                                             "</jpeg><jpeg name=\"b\">" + good + "</jpeg>"));
+  std::shared_ptr<const QImage> drawn;
+  int calls = 0;
+  state.pictureCache = std::make_shared<PictureCache>();
+  state.decodePicturesFirst = [&](const ViewerState& loaded) {
+    ++calls;
+    const TKelImage& a = *loaded.CurrentBook->image(0);
+    EXPECT_EQ(a.pixelSize(), QSize(48, 32));
+    drawn = loaded.CurrentBook->pictureCache().decoded(a, 4);
+  };
+  ASSERT_EQ(load(path), LoadOutcome::Loaded);
+  EXPECT_EQ(calls, 1);
+  const TKelBook& book = *state.CurrentBook;
+  EXPECT_TRUE(book.image(0)->preview().isNull());
+  EXPECT_EQ(book.image(1)->preview().size(), QSize(6, 4));
+  EXPECT_EQ(book.pictureCache().bytes(), 24 * 16 * 4);
+  EXPECT_EQ(book.pictureCache().decoded(*book.image(0), 4), drawn);
+  // The eighth of a picture without a preview is decoded when asked for.
+  EXPECT_EQ(book.pictureCache().decoded(*book.image(0), 1)->size(), QSize(6, 4));
 }
 
 // Documents made to stall the viewer get short, plain messages; a number too

@@ -22,7 +22,7 @@ TKelImage* addPicture(TKelBook& book, QColor colour) {
 }
 
 TEST(PictureCache, KeepsTheMostRecentlyUsedWithinItsBound) {
-  TKelBook book(10000);  // two pictures at 2/8
+  TKelBook book(std::make_shared<PictureCache>(10000));  // two pictures at 2/8
   TKelImage* a = addPicture(book, Qt::red);
   TKelImage* b = addPicture(book, Qt::green);
   TKelImage* c = addPicture(book, Qt::blue);
@@ -44,7 +44,7 @@ TEST(PictureCache, KeepsTheMostRecentlyUsedWithinItsBound) {
 }
 
 TEST(PictureCache, PictureLargerThanTheBoundIsDecodedForTheCallerAlone) {
-  TKelBook book(10000);
+  TKelBook book(std::make_shared<PictureCache>(10000));
   TKelImage* a = addPicture(book, Qt::red);
   TKelImage* b = addPicture(book, Qt::green);
   const auto small = book.pictureCache().decoded(*b, 2);
@@ -54,6 +54,41 @@ TEST(PictureCache, PictureLargerThanTheBoundIsDecodedForTheCallerAlone) {
   // The pictures held stay.
   EXPECT_EQ(book.pictureCache().bytes(), 4800);
   EXPECT_EQ(book.pictureCache().decoded(*b, 2), small);
+}
+
+TEST(PictureCache, BooksSharingACacheShareItsBound) {
+  const auto cache = std::make_shared<PictureCache>(10000);  // two pictures at 2/8
+  TKelBook first(cache), second(cache);
+  TKelImage* a = addPicture(first, Qt::red);
+  TKelImage* b = addPicture(second, Qt::green);
+  TKelImage* c = addPicture(second, Qt::blue);
+  const auto firstA = cache->decoded(*a, 2);
+  cache->decoded(*b, 2);
+  cache->decoded(*c, 2);
+  // The second book's pictures pushed the first book's out: one bound for both.
+  EXPECT_EQ(cache->bytes(), 9600);
+  EXPECT_NE(cache->decoded(*a, 2), firstA);
+  EXPECT_EQ(cache->bytes(), 9600);
+}
+
+TEST(PictureCache, ABooksPicturesLeaveTheCacheWithIt) {
+  const auto cache = std::make_shared<PictureCache>();
+  TKelBook kept(cache);
+  TKelImage* a = addPicture(kept, Qt::red);
+  const auto keptPixels = cache->decoded(*a, 2);
+  {
+    TKelBook closed(cache);
+    TKelImage* b = addPicture(closed, Qt::green);
+    cache->decoded(*b, 2);
+    cache->decoded(*b, 4);
+    EXPECT_EQ(cache->bytes(), 4800 + 4800 + 19200);
+  }
+  EXPECT_EQ(cache->bytes(), 4800);
+  EXPECT_EQ(cache->decoded(*a, 2), keptPixels);
+  // The cache works on as before.
+  TKelBook next(cache);
+  EXPECT_EQ(cache->decoded(*addPicture(next, Qt::blue), 2)->size(), QSize(40, 30));
+  EXPECT_EQ(cache->bytes(), 9600);
 }
 
 TEST(PictureCache, ThreadsAskingAtOnceShareOneDecoding) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstring>
 
@@ -27,7 +28,7 @@ QImage drawnInBands(DrawingContext& context, int index, const PageResolution& re
   buffer.open(QIODevice::WriteOnly);
   PngWriter writer(buffer,
                    sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom), 0);
-  renderInBands(context, index, resolution, rows, 2, writer);
+  renderInBands(context, index, resolution, rows, *QThreadPool::globalInstance(), 2, writer);
   writer.finish();
   return QImage::fromData(buffer.data(), "PNG").convertToFormat(QImage::Format_RGB32);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -23,7 +26,7 @@ TEST(ParallelWork, ItemsAreDoneInOrderWithFewWaiting) {
     std::atomic<int> started = 0;
     std::vector<int> done;
     runInParallel(
-        kCount, workers,
+        *QThreadPool::globalInstance(), kCount, workers,
         [&](int item, int) {
           ++started;
           finishLate(item, kCount);
@@ -56,7 +59,7 @@ TEST(ParallelWork, TheEarliestFailureStopsTheRest) {
     int lastDone = -1;
     try {
       runInParallel(
-          30, 2,
+          *QThreadPool::globalInstance(), 30, 2,
           [&](int item, int) {
             finishLate(item, 30);
             if (item == c.failingWork) throw std::runtime_error("work " + std::to_string(item));
@@ -70,6 +73,42 @@ TEST(ParallelWork, TheEarliestFailureStopsTheRest) {
       EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_LE(lastDone, c.lastDone);
+  }
+}
+
+// Pages whose bands run on the same pool as the pages: every pool thread may be waiting inside an
+// outer item while inner items are still to run, and the callers take them themselves.
+TEST(ParallelWork, WorkNestedOnASmallPoolFinishesOnItsThreadsAlone) {
+  for (const int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    std::vector<int> workersSeen(4, 0);
+    std::atomic<int> innerItems = 0;
+    std::vector<int> done;
+    runInParallel(
+        pool, 6, 4,
+        [&](int, int worker) {
+          runInParallel(
+              pool, 5, 3,
+              [&](int, int) {
+                finishLate(0, 2);
+                const std::lock_guard lock(mutex);
+                seen.insert(std::this_thread::get_id());
+                ++innerItems;
+              },
+              [](int) {});
+          const std::lock_guard lock(mutex);
+          ++workersSeen[size_t(worker)];
+        },
+        [&](int item) { done.push_back(item); });
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(innerItems, 30);
+    // The calling thread and the pool's own: no thread started for the call.
+    EXPECT_LE(seen.size(), size_t(threads + 1));
+    EXPECT_GT(workersSeen[0], 0);
   }
 }
 

@@ -81,7 +81,6 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
       ProgressBar1(new QProgressBar),
       TimerCreate(new QTimer(this)) {
   setObjectName(QStringLiteral("FKelDocMain"));
-  state_.pictureCacheBytes = PictureCacheBytesFromEnvironment();
   setWindowTitle(state_.title);
   setFont(pixelFont(QStringLiteral("メイリオ"), 13));
   createActions();

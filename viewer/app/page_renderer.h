@@ -5,11 +5,11 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
-#include <QThreadPool>
 #include <list>
 #include <vector>
 
 #include "cancel_flag.h"
+#include "task_group.h"
 
 namespace keldoc {
 
@@ -92,7 +92,7 @@ class PageRenderer : public QObject {
   std::vector<int> queue_;
   std::vector<int> warmQueue_;   // pages whose pictures to decode, the next first
   std::list<Drawing> drawings_;  // running on the workers
-  QThreadPool pool_;
+  TaskGroup pool_{*QThreadPool::globalInstance()};
 };
 
 }  // namespace keldoc

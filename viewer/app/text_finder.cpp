@@ -6,7 +6,7 @@
 
 namespace keldoc {
 
-TextFinder::TextFinder(QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(1); }
+TextFinder::TextFinder(QObject* parent) : QObject(parent) {}
 
 TextFinder::~TextFinder() { stop(); }
 

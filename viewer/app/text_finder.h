@@ -2,12 +2,12 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "cancel_flag.h"
+#include "task_group.h"
 #include "text_search.h"
 
 namespace keldoc {
@@ -64,7 +64,7 @@ class TextFinder : public QObject {
   // Takes the step asked for once the pages it passes over are searched.
   void takePendingStep();
 
-  QThreadPool pool_;
+  TaskGroup pool_{*QThreadPool::globalInstance()};
   std::shared_ptr<CancelFlag> cancelled_;  // the running search's
   int generation_ = 0;
   // Per page: its matches, and whether it has been searched yet.
