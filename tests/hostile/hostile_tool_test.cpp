@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "measured_tool.h"
+#include "test_support.h"
+
+namespace keldoc {
+namespace {
+
+using test::DocumentDir;
+using test::measuredTool;
+
+// Four bytes a character, in either byte order.
+QByteArray utf32(const QString& xml, bool bigEndian) {
+  QByteArray bytes;
+  for (const char32_t c : xml.toUcs4()) {
+    for (int k = 0; k < 4; ++k) bytes.append(char(c >> 8 * (bigEndian ? 3 - k : k)));
+  }
+  return bytes;
+}
+
+TEST(HostileTool, Utf32ReadsWhereTheXmlLibraryCanAndIsNamedWhereItCannot) {
+  const QString body =
+      QStringLiteral("<keldoc><page><text x=\"1\" y=\"1\">日本語</text></page></keldoc>");
+  const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UCS-4\"?>") + body;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* says;  // on standard output when it reads, else in the message
+  };
+  const Case cases[] = {
+      {"big-endian", utf32(body, true), "日本語"},
+      {"big-endian-declared", utf32(declared, true), "日本語"},
+      {"little-endian", utf32(body, false),
+       "the file is in UTF-32 (little-endian), which cannot "
+       "be read"},
+      {"marked", utf32(QChar(QChar::ByteOrderMark) + body, true),
+       "the file is in UTF-32 (it starts with a UTF-32 byte-order mark)"},
+  };
+  DocumentDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.write(QLatin1String(c.name) + QStringLiteral(".keldoc"), c.bytes);
+    const test::MeasuredRun run = measuredTool({QStringLiteral("text"), path}, dir);
+    if (run.exitCode == 0) {
+      EXPECT_TRUE(QString::fromUtf8(run.out).contains(QString::fromUtf8(c.says)));
+    } else {
+      EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+    EXPECT_EQ(run.exitCode == 0, QString::fromUtf8(c.says) == QStringLiteral("日本語"))
+        << run.err.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace keldoc
