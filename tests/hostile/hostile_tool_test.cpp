@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 
 #include "measured_tool.h"
@@ -51,6 +52,20 @@ TEST(HostileTool, Utf32ReadsWhereTheXmlLibraryCanAndIsNamedWhereItCannot) {
     EXPECT_EQ(run.exitCode == 0, QString::fromUtf8(c.says) == QStringLiteral("日本語"))
         << run.err.toStdString();
   }
+}
+
+TEST(HostileTool, APageOfBillionsOfPixelsIsRefusedBeforeItIsDrawn) {
+  DocumentDir dir;
+  const QString a3 = dir.write(QStringLiteral("a3.keldoc"),
+                               QByteArray("<keldoc papersize=\"8\"><page/></keldoc>"));
+  const QString png = dir.path(QStringLiteral("page.png"));
+  const test::MeasuredRun run =
+      measuredTool({QStringLiteral("render"), a3, QStringLiteral("--dpi"), QStringLiteral("2400"),
+                    QStringLiteral("--zoom"), QStringLiteral("1000"), QStringLiteral("-o"), png},
+                   dir, 20);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("280630 × 396850 pixels"))) << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(png));
 }
 
 }  // namespace

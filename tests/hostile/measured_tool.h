@@ -16,15 +16,16 @@ namespace keldoc::test {
 
 // keldoc-tool run to its end as a user runs it, and what it cost.
 struct MeasuredRun {
-  int exitCode = -1;  // -1 when it did not exit by itself
+  int exitCode = -1;  // -1 when it did not exit by itself (a crash, or out of time)
   QByteArray out;
   QString err;
   long peakKiB = 0;  // its peak resident memory
 };
 
-// Runs keldoc-tool with `args` in a process of its own; its standard output and error go
-// through files in `dir`, so that any amount of either is kept whole.
-inline MeasuredRun measuredTool(const QStringList& args, const DocumentDir& dir) {
+// Runs keldoc-tool with `args` in a process of its own, stopped after `seconds`; its standard
+// output and error go through files in `dir`, so that any amount of either is kept whole.
+inline MeasuredRun measuredTool(const QStringList& args, const DocumentDir& dir,
+                                unsigned seconds = 60) {
   const QByteArray outPath = QFile::encodeName(dir.path(QStringLiteral("tool-stdout")));
   const QByteArray errPath = QFile::encodeName(dir.path(QStringLiteral("tool-stderr")));
   std::vector<QByteArray> bytes{QByteArray(KELDOC_TOOL)};
@@ -38,6 +39,7 @@ inline MeasuredRun measuredTool(const QStringList& args, const DocumentDir& dir)
     const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    ::alarm(seconds);  // kept across exec: SIGALRM ends the tool
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

@@ -137,7 +137,16 @@ TEST(PageBands, AJpegPageTooLargeToMakeWholeIsRefusedWithItsSize) {
             "the page would be 19843 × 28063 pixels, and a JPEG page is made whole, at most "
             "134217728 pixels: lower --dpi or --zoom, or write PNG or PPM, which are written in "
             "bands");
-  EXPECT_EQ(test::errorOf([] { checkPictureSize(PageFormat::Png, QSize(200000, 280000)); }), "");
+}
+
+TEST(PageBands, APageTooLargeToDrawInAnyFormatIsRefusedWithItsSize) {
+  // A3 at 2400 dpi and a 200 % zoom is drawn; at 1000 % it would take hours.
+  EXPECT_EQ(test::errorOf([] { checkPictureSize(PageFormat::Png, QSize(56126, 79370)); }), "");
+  for (const PageFormat format : {PageFormat::Png, PageFormat::Pnm, PageFormat::Jpeg}) {
+    EXPECT_EQ(test::errorOf([&] { checkPictureSize(format, QSize(280630, 396850)); }),
+              "the page would be 280630 × 396850 pixels, more than the 5000000000 pixels a page "
+              "is drawn with: lower --dpi or --zoom");
+  }
 }
 
 }  // namespace
