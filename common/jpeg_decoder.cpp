@@ -27,6 +27,19 @@ void convertCmykRow(const JSAMPLE* cmyk, QRgb* rgb, JDIMENSION width, bool inver
   }
 }
 
+// Stops decoding, through the error manager's jump, at the first scan past kMaxJpegScans.
+struct ScanLimit {
+  jpeg_progress_mgr base{};
+  bool exceeded = false;
+};
+
+void checkScans(j_common_ptr cinfo) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (!cinfo->is_decompressor || decompress->input_scan_number <= kMaxJpegScans) return;
+  reinterpret_cast<ScanLimit*>(cinfo->progress)->exceeded = true;
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
 // libjpeg's layout of QImage::Format_RGB32: 0xffRRGGBB in native byte order.
 constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
@@ -36,12 +49,14 @@ struct Decoding {
   Decoding() {
     cinfo.err = installJpegErrorManager(err);
     err.base.emit_message = onMessage;
+    scans.base.progress_monitor = checkScans;
   }
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
 
   jpeg_decompress_struct cinfo{};
   JpegErrorManager err{};
+  ScanLimit scans;
   QImage image;
   QByteArray cmykRow;
   QString failure;
@@ -50,6 +65,7 @@ struct Decoding {
 // Only for the two functions below, each of which calls setjmp first.
 void startReading(Decoding& d, const QByteArray& bytes) {
   jpeg_create_decompress(&d.cinfo);
+  d.cinfo.progress = &d.scans.base;  // creating the struct clears it
   jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&d.cinfo, TRUE);
@@ -73,7 +89,11 @@ constexpr qint64 kMegabyte = qint64(1) << 20;
 
 bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
   if (setjmp(d.err.jump)) {
-    d.failure = QString::fromLocal8Bit(d.err.message);
+    d.failure = d.scans.exceeded ? QStringLiteral(
+                                       "the picture is stored in more than %1 scans, more than "
+                                       "any encoder writes")
+                                       .arg(kMaxJpegScans)
+                                 : QString::fromLocal8Bit(d.err.message);
     return false;
   }
   startReading(d, bytes);

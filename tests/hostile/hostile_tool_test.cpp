@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 
+#include "hostile_documents.h"
 #include "measured_tool.h"
 #include "test_support.h"
 
@@ -66,6 +67,29 @@ TEST(HostileTool, APageOfBillionsOfPixelsIsRefusedBeforeItIsDrawn) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("280630 × 396850 pixels"))) << run.err.toStdString();
   EXPECT_FALSE(QFile::exists(png));
+}
+
+TEST(HostileTool, APictureOfThousandsOfScansIsRefusedByName) {
+  DocumentDir dir;
+  struct Case {
+    int extraScans;
+    int exitCode;
+  };
+  // A progressive picture of ten scans reads; one of a thousand more is refused.
+  for (const Case c : {Case{0, 0}, Case{1000, 1}}) {
+    SCOPED_TRACE(c.extraScans);
+    const QString path =
+        dir.write(QStringLiteral("scans.keldoc"),
+                  test::documentWithPicture(test::progressiveJpeg(640, 480, c.extraScans)));
+    const test::MeasuredRun run = measuredTool({QStringLiteral("info"), path}, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    if (c.exitCode != 0) {
+      EXPECT_TRUE(run.err.contains(
+          QStringLiteral("picture \"p\" cannot be decoded: the picture is stored in more than "
+                         "500 scans")))
+          << run.err.toStdString();
+    }
+  }
 }
 
 }  // namespace
