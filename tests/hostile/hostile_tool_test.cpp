@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <cstdio>
 
 #include "hostile_documents.h"
 #include "measured_tool.h"
@@ -89,6 +90,39 @@ TEST(HostileTool, APictureOfThousandsOfScansIsRefusedByName) {
                          "500 scans")))
           << run.err.toStdString();
     }
+  }
+}
+
+// A page of `count` empty elements of four bytes each.
+QByteArray pageOfTinyElements(qsizetype count) {
+  return "<keldoc><page>" + QByteArray("<a/>").repeated(count) + "</page></keldoc>";
+}
+
+TEST(HostileTool, MoreElementsThanTheFileCouldMeanAreRefusedWhereTheyPassTheLimit) {
+  DocumentDir dir;
+  const QString path =
+      dir.write(QStringLiteral("elements.keldoc"), pageOfTinyElements(300000) + "\n<bad");
+  const test::MeasuredRun run = measuredTool({QStringLiteral("info"), path}, dir);
+  EXPECT_NE(run.exitCode, 0);
+  // Named before the fault further on, which the parse never reaches.
+  EXPECT_TRUE(run.err.contains(QStringLiteral(
+      "elements.keldoc:1: the file holds more than 262144 elements, comments and processing "
+      "instructions: a file of 1200035 bytes may hold one for every 48 of its bytes, and 262144 "
+      "in any case")))
+      << run.err.toStdString();
+}
+
+TEST(HostileTool, TenMillionSiblingsStayWithinFiveTimesTheFile) {
+  DocumentDir dir;
+  const QByteArray document = pageOfTinyElements(10000000);
+  const QString path = dir.write(QStringLiteral("siblings.keldoc"), document);
+  const test::MeasuredRun run = measuredTool({QStringLiteral("info"), path}, dir);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("elements"))) << run.err.toStdString();
+  std::printf("peak memory: %ld KiB for a file of %lld bytes\n", run.peakKiB,
+              static_cast<long long>(document.size()));
+  if (test::kPeakMemoryIsMeaningful) {
+    EXPECT_LT(run.peakKiB * 1024, 5 * document.size());
   }
 }
 
