@@ -16,7 +16,8 @@ DrawingContext::DrawingContext(const DrawingContext& parent, Fork)
       book_(parent.book_),
       regional_(parent.regional_),
       systemColors_(parent.systemColors_),
-      budget_(parent.budget_) {}
+      budget_(parent.budget_),
+      pictureHold_(parent.pictureHold_) {}
 
 void DrawingContext::join(DrawingContext&& fork) {
   budget_ = std::move(fork.budget_);

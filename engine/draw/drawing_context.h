@@ -10,6 +10,7 @@
 
 namespace keldoc {
 
+class PictureHold;
 class SystemColors;
 class TKelBook;
 class TKelPage;
@@ -37,6 +38,11 @@ class DrawingContext {
   const RegionalSettings& regional() const { return regional_; }
   const SystemColors& systemColors() const { return systemColors_; }
   WorkBudget& budget() { return budget_; }
+
+  // Where pictures too large for the book's cache are kept while this context and its forks
+  // draw one page (null: each draw decodes its own). The hold must outlive the drawing.
+  PictureHold* pictureHold() const { return pictureHold_; }
+  void holdPicturesIn(PictureHold* hold) { pictureHold_ = hold; }
 
   // Any thread may ask drawing to stop; it stops before the next object.
   void cancel() { cancelled_ = true; }
@@ -75,6 +81,7 @@ class DrawingContext {
   const RegionalSettings& regional_;
   const SystemColors& systemColors_;
   WorkBudget budget_;
+  PictureHold* pictureHold_ = nullptr;
   std::atomic<bool> cancelled_ = false;
   std::atomic<qint64> progress_ = 0;
   int place_ = 0;

@@ -6,11 +6,16 @@
 
 namespace keldoc {
 
-std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, int eighths) {
+std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, int eighths,
+                                                    PictureHold* hold) {
   if (eighths <= 1) return std::make_shared<const QImage>(picture.preview());
   const Key key(&picture, eighths);
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (hold != nullptr) {
+      const auto held = hold->pictures_.find(key);
+      if (held != hold->pictures_.end()) return held->second;
+    }
     const auto found = entries_.find(key);
     if (found == entries_.end()) break;
     if (found->second.image) {
@@ -32,10 +37,13 @@ std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, in
     throw;
   }
   lock.lock();
+  ++decodings_;
   const auto entry = entries_.find(key);
   if (image->sizeInBytes() > maxBytes_) {
-    // Held, it would push every other picture out, then go itself.
+    // Held, it would push every other picture out, then go itself; those waiting for it find
+    // it in the hold they share.
     entries_.erase(entry);
+    if (hold != nullptr) hold->pictures_.emplace(key, image);
   } else {
     entry->second.image = image;
     entry->second.use = uses_.insert(uses_.begin(), key);
@@ -58,6 +66,11 @@ void PictureCache::trim() {
 qint64 PictureCache::bytes() const {
   const std::lock_guard lock(mutex_);
   return bytes_;
+}
+
+qint64 PictureCache::decodings() const {
+  const std::lock_guard lock(mutex_);
+  return decodings_;
 }
 
 qint64 PictureCacheBytesFromEnvironment() {

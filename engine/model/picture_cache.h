@@ -12,6 +12,15 @@ namespace keldoc {
 
 class TKelImage;
 
+// Pictures too large for a cache, kept for one piece of work while it runs (the bands of a
+// page), so that its parts decode each once between them. The cache that fills it guards it;
+// it must outlive the work.
+class PictureHold {
+ private:
+  friend class PictureCache;
+  std::map<std::pair<const TKelImage*, int>, std::shared_ptr<const QImage>> pictures_;
+};
+
 // A book's pictures decoded at the scales drawing asked for, held within a bound on their
 // bytes: the least recently used go first. Any thread may ask; a picture asked for by several
 // threads at once is decoded once, and a thread waits only for the picture it asks for.
@@ -24,9 +33,13 @@ class PictureCache {
   PictureCache& operator=(const PictureCache&) = delete;
 
   // The picture decoded at eighths/8 of its size. A picture larger than the bound is decoded
-  // for the caller alone; the 1/8 scale is the picture's own preview, never held here.
-  // Throws keldoc::Error as TKelImage::decoded does.
-  std::shared_ptr<const QImage> decoded(const TKelImage& picture, int eighths);
+  // for the caller alone, or kept in `hold` for those that share it; the 1/8 scale is the
+  // picture's own preview, never held here. Throws keldoc::Error as TKelImage::decoded does.
+  std::shared_ptr<const QImage> decoded(const TKelImage& picture, int eighths,
+                                        PictureHold* hold = nullptr);
+
+  // Pictures decoded so far, whether held or not: what drawing has cost.
+  qint64 decodings() const;
 
   // Bytes of the pictures held now, at most maxBytes().
   qint64 bytes() const;
@@ -48,6 +61,7 @@ class PictureCache {
   std::map<Key, Entry> entries_;
   std::list<Key> uses_;  // decoded pictures, the most recently used first
   qint64 bytes_ = 0;
+  qint64 decodings_ = 0;
 };
 
 // The bound the environment sets in KELDOC_PICTURE_CACHE_MB (whole megabytes, 0 for none), or

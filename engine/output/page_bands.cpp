@@ -10,6 +10,7 @@
 #include "page_raster.h"
 #include "page_resolution.h"
 #include "parallel_work.h"
+#include "picture_cache.h"
 
 namespace keldoc {
 
@@ -31,9 +32,12 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
   const int height = sheet.height();
   const int count = (height + rows - 1) / rows;
   std::vector<EncodedBand> encoded(static_cast<size_t>(count));
+  // A picture too large for the cache is decoded once for all the bands.
+  PictureHold pictures;
   // The first band's fork lives here, to join back once every band is drawn: until then the
   // context is only read, as each band forks from it.
   DrawingContext first = context.fork();
+  first.holdPicturesIn(&pictures);
   runInParallel(
       count, workers,
       [&](int band, int) {
@@ -47,6 +51,7 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
           pixels = draw(first);
         } else {
           DrawingContext fork = context.fork();
+          fork.holdPicturesIn(&pictures);
           pixels = draw(fork);
         }
         if (pixels.isNull())

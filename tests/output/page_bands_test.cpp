@@ -60,6 +60,30 @@ TEST(PageBands, BandsGiveTheWholeSheetsPixels) {
   }
 }
 
+TEST(PageBands, APictureTooLargeForTheCacheIsDecodedOnceForAllTheBands) {
+  ensureGuiApp();
+  // At 150 dpi an A4 sheet is four bands, and the picture crosses them all at full size: 4 MB
+  // against a cache of 1 MB.
+  test::DocumentDir dir;
+  const QString path = dir.write(
+      QStringLiteral("picture.keldoc"),
+      QStringLiteral("<keldoc><jpeg name=\"p\">%1</jpeg><page><drawjpeg name=\"p\" x=\"5\" "
+                     "y=\"5\" width=\"200\" height=\"280\"/></page></keldoc>")
+          .arg(test::pictureBase64(1000, 1000)));
+  ViewerState state;
+  state.pictureCacheBytes = qint64(1) << 20;
+  LoadDocument(path, state, fixedJapaneseSettings());
+  const TKelBook& book = *state.CurrentBook;
+  const PageResolution resolution{150, 150, 100};
+  TestContext whole(book), bands(book);
+  const QImage sheet = renderPage(whole.context, 0, 150, 150, 100, 150);
+  ASSERT_EQ(book.pictureCache().decodings(), 1);
+  const int rows = bandRows(sheet.size());
+  ASSERT_EQ((sheet.height() + rows - 1) / rows, 4);
+  EXPECT_EQ(firstDifferentRow(drawnInBands(bands.context, 0, resolution, rows), sheet), -1);
+  EXPECT_EQ(book.pictureCache().decodings(), 2);
+}
+
 TEST(PageBands, APageCutByTheBudgetIsCountedAndNamedOnceAndCutAlike) {
   ensureGuiApp();
   // Six pages each drawing a fan-out that a page's allowance cuts: the output's allowance
