@@ -33,6 +33,11 @@ inline constexpr int kMaxJpegScans = 500;
 // Warnings about data that still decodes are not errors.
 QImage decodeJpeg(const QByteArray& bytes, int eighths = kJpegFullScale);
 
+// Decodes a complete JPEG file to exactly `size` pixels, no more than the picture has on
+// either side: read at the smallest scale that covers `size` and shrunk by area a row at a
+// time, so that the larger decoding is never held whole. Throws as decodeJpeg does.
+QImage decodeJpegToSize(const QByteArray& bytes, QSize size);
+
 // The pixel size a JPEG file declares in its header, read without decoding
 // any pixel; an empty size when the header cannot be read.
 QSize jpegPixelSize(const QByteArray& bytes);

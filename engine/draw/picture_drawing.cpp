@@ -22,6 +22,15 @@ class BookPicture final : public SurfacePicture {
   std::shared_ptr<const QImage> pixelsCovering(const QSize& deviceSize) const override {
     return cache_.decoded(picture_, JpegScaleCovering(picture_.pixelSize(), deviceSize), hold_);
   }
+  // A decoding too large for the cache is shrunk as it is read, never held whole.
+  QImage pixelsAt(const QSize& size) const override {
+    const QSize covering =
+        JpegScaledSize(picture_.pixelSize(), JpegScaleCovering(picture_.pixelSize(), size));
+    if (qint64(covering.width()) * covering.height() * 4 <= cache_.maxBytes())
+      return SurfacePicture::pixelsAt(size);
+    return picture_.decodedAt(size);
+  }
+  const void* identity() const override { return &picture_; }
 
  private:
   const TKelImage& picture_;

@@ -28,9 +28,17 @@ void TKelImage::setChecked(CheckedPicture picture) {
 
 QImage TKelImage::decoded(int eighths) const {
   if (eighths <= 1) return fPreview;
+  return decodedBy([&] { return decodeJpeg(fJpeg, eighths); });
+}
+
+QImage TKelImage::decodedAt(QSize size) const {
+  return decodedBy([&] { return decodeJpegToSize(fJpeg, size); });
+}
+
+QImage TKelImage::decodedBy(const std::function<QImage()>& decode) const {
   // The data was found sound when the picture was checked: only memory can fail here.
   try {
-    return decodeJpeg(fJpeg, eighths);
+    return decode();
   } catch (const Error& e) {
     throw Error(
         QStringLiteral("picture \"%1\" cannot be decoded: %2").arg(excerpt(fname), e.message()));

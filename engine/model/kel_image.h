@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 #include "embedded_picture.h"
 #include "jpeg_decoder.h"
@@ -41,8 +42,14 @@ class TKelImage : public TVKelDocC {
   // The picture decoded at eighths/8 of its size (the preview at 1/8). Throws keldoc::Error
   // when there is not the memory for it.
   QImage decoded(int eighths) const;
+  // The picture decoded to exactly `size` pixels, at most its own, without holding a larger
+  // decoding whole. Throws keldoc::Error as decoded does.
+  QImage decodedAt(QSize size) const;
 
  private:
+  // The decoding, with its failure put in the picture's name.
+  QImage decodedBy(const std::function<QImage()>& decode) const;
+
   TKelBook* FBook;
   double fwidth = -1;
   double fheight = -1;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <cstdio>
 
 #include "hostile_documents.h"
+#include "jpeg_encoder.h"
 #include "measured_tool.h"
 #include "test_support.h"
 
@@ -124,6 +126,51 @@ TEST(HostileTool, TenMillionSiblingsStayWithinFiveTimesTheFile) {
   if (test::kPeakMemoryIsMeaningful) {
     EXPECT_LT(run.peakKiB * 1024, 5 * document.size());
   }
+}
+
+// A document whose one page draws picture "p" at each of `places` (x, y, width in millimetres).
+QByteArray pageDrawing(const QByteArray& jpeg, const QList<QList<int>>& places) {
+  QByteArray page = "<keldoc><jpeg name=\"p\">" + jpeg.toBase64() + "</jpeg><page>";
+  for (const QList<int>& place : places) {
+    page += QStringLiteral("<drawjpeg name=\"p\" x=\"%1\" y=\"%2\" width=\"%3\"/>")
+                .arg(place[0])
+                .arg(place[1])
+                .arg(place[2])
+                .toUtf8();
+  }
+  return page + "</page></keldoc>";
+}
+
+TEST(HostileTool, APictureDrawnManyTimesGoesIntoAPdfOnce) {
+  QImage pixels(600, 400, QImage::Format_RGB32);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) pixels.setPixel(x, y, qRgb(x * 7, y * 13, x ^ y));
+  // The largest first, then 300 smaller copies over the page.
+  QList<QList<int>> places{{0, 0, 200}};
+  for (int i = 0; i < 300; ++i) places.append({(i % 20) * 10, (i / 20) * 18, 9});
+  DocumentDir dir;
+  const QString path =
+      dir.write(QStringLiteral("copies.keldoc"), pageDrawing(encodeJpeg(pixels, 90), places));
+  const QString pdf = dir.path(QStringLiteral("copies.pdf"));
+  const test::MeasuredRun run =
+      measuredTool({QStringLiteral("pdf"), path, QStringLiteral("-o"), pdf}, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("/Subtype /Image"), 1);
+  // Every place draws the one image, at the size of the largest.
+  QProcess images;
+  images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  if (!images.waitForFinished()) GTEST_SKIP() << "pdfimages (poppler-utils) is not installed";
+  const QList<QByteArray> lines = images.readAllStandardOutput().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2 + 301);  // a header of two lines, then one for each place
+  const auto sizeAndObject = [](const QByteArray& line) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    return fields.value(3) + "x" + fields.value(4) + " object " + fields.value(10);
+  };
+  EXPECT_TRUE(sizeAndObject(lines[2]).startsWith("600x400 object "));
+  for (const QByteArray& line : lines.mid(3))
+    EXPECT_EQ(sizeAndObject(line), sizeAndObject(lines[2]));
 }
 
 }  // namespace
