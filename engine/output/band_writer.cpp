@@ -102,23 +102,24 @@ class JpegWriter : public BandWriter {
 
 void checkPictureSize(PageFormat format, QSize size) {
   const QString pixels = QStringLiteral("%1 × %2 pixels").arg(size.width()).arg(size.height());
-  if (qint64(size.width()) * size.height() > kMaxPagePixels)
-    throw Error(QStringLiteral("the page would be %1, more than the %2 pixels a page is drawn "
-                               "with: lower --dpi or --zoom")
-                    .arg(pixels)
-                    .arg(kMaxPagePixels));
-  if (format != PageFormat::Jpeg) return;
-  if (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide)
+  const qint64 area = qint64(size.width()) * size.height();
+  // A JPEG page meets its own, smaller limits first.
+  if (format == PageFormat::Jpeg && (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide))
     throw Error(QStringLiteral("the page would be %1, and a JPEG file holds at most %2 pixels a "
                                "side: lower --dpi or --zoom, or write PNG or PPM")
                     .arg(pixels)
                     .arg(kMaxJpegSide));
-  if (qint64(size.width()) * size.height() > kMaxJpegPixels)
+  if (format == PageFormat::Jpeg && area > kMaxJpegPixels)
     throw Error(QStringLiteral("the page would be %1, and a JPEG page is made whole, at most %2 "
                                "pixels: lower --dpi or --zoom, or write PNG or PPM, which are "
                                "written in bands")
                     .arg(pixels)
                     .arg(kMaxJpegPixels));
+  if (area > kMaxPagePixels)
+    throw Error(QStringLiteral("the page would be %1, more than the %2 pixels a page is drawn "
+                               "with: lower --dpi or --zoom")
+                    .arg(pixels)
+                    .arg(kMaxPagePixels));
 }
 
 std::unique_ptr<BandWriter> bandWriter(PageFormat format, QIODevice& device, QSize size,

@@ -166,7 +166,7 @@ TEST(PageBands, AJpegPageTooLargeToMakeWholeIsRefusedWithItsSize) {
 TEST(PageBands, APageTooLargeToDrawInAnyFormatIsRefusedWithItsSize) {
   // A3 at 2400 dpi and a 200 % zoom is drawn; at 1000 % it would take hours.
   EXPECT_EQ(test::errorOf([] { checkPictureSize(PageFormat::Png, QSize(56126, 79370)); }), "");
-  for (const PageFormat format : {PageFormat::Png, PageFormat::Pnm, PageFormat::Jpeg}) {
+  for (const PageFormat format : {PageFormat::Png, PageFormat::Pnm}) {
     EXPECT_EQ(test::errorOf([&] { checkPictureSize(format, QSize(280630, 396850)); }),
               "the page would be 280630 × 396850 pixels, more than the 5000000000 pixels a page "
               "is drawn with: lower --dpi or --zoom");
