@@ -1,7 +1,9 @@
 #include "jpeg_decoder.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "area_scaler.h"
 #include "error.h"
 #include "jpeg_error.h"
 
@@ -27,6 +29,19 @@ void convertCmykRow(const JSAMPLE* cmyk, QRgb* rgb, JDIMENSION width, bool inver
   }
 }
 
+// Stops decoding, through the error manager's jump, at the first scan past kMaxJpegScans.
+struct ScanLimit {
+  jpeg_progress_mgr base{};
+  bool exceeded = false;
+};
+
+void checkScans(j_common_ptr cinfo) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (!cinfo->is_decompressor || decompress->input_scan_number <= kMaxJpegScans) return;
+  reinterpret_cast<ScanLimit*>(cinfo->progress)->exceeded = true;
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
 // libjpeg's layout of QImage::Format_RGB32: 0xffRRGGBB in native byte order.
 constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
@@ -36,12 +51,14 @@ struct Decoding {
   Decoding() {
     cinfo.err = installJpegErrorManager(err);
     err.base.emit_message = onMessage;
+    scans.base.progress_monitor = checkScans;
   }
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
 
   jpeg_decompress_struct cinfo{};
   JpegErrorManager err{};
+  ScanLimit scans;
   QImage image;
   QByteArray cmykRow;
   QString failure;
@@ -50,6 +67,7 @@ struct Decoding {
 // Only for the two functions below, each of which calls setjmp first.
 void startReading(Decoding& d, const QByteArray& bytes) {
   jpeg_create_decompress(&d.cinfo);
+  d.cinfo.progress = &d.scans.base;  // creating the struct clears it
   jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&d.cinfo, TRUE);
@@ -71,9 +89,14 @@ qint64 multiScanBytes(jpeg_decompress_struct& cinfo) {
 
 constexpr qint64 kMegabyte = qint64(1) << 20;
 
-bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
+// Decodes at eighths/8 of the picture's size into d.image, shrunk to `size` when one is given.
+bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths, QSize size = {}) {
   if (setjmp(d.err.jump)) {
-    d.failure = QString::fromLocal8Bit(d.err.message);
+    d.failure = d.scans.exceeded ? QStringLiteral(
+                                       "the picture is stored in more than %1 scans, more than "
+                                       "any encoder writes")
+                                       .arg(kMaxJpegScans)
+                                 : QString::fromLocal8Bit(d.err.message);
     return false;
   }
   startReading(d, bytes);
@@ -107,23 +130,30 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
 
   const int width = static_cast<int>(d.cinfo.output_width);
   const int height = static_cast<int>(d.cinfo.output_height);
-  // In ordinary pages: decoded pictures come and go in the cache by the dozen, and a fresh huge
-  // page for each costs the kernel more than the page faults it would save.
-  d.image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-  if (d.image.isNull()) {
-    d.failure =
-        QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
+  const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+  const bool shrunk = !size.isEmpty() && size != QSize(width, height);
+  const QSize outSize = shrunk ? size.boundedTo(QSize(width, height)) : QSize(width, height);
+  d.image = QImage(outSize, format);
+  // A shrunk picture's rows pass through one row of the decoded size.
+  QImage row(shrunk ? QSize(width, 1) : QSize(), format);
+  if (d.image.isNull() || (shrunk && row.isNull())) {
+    d.failure = QStringLiteral("not enough memory for a picture of %1 x %2 pixels")
+                    .arg(outSize.width())
+                    .arg(outSize.height());
     return false;
   }
+  std::optional<AreaScaler> scaler;
+  if (shrunk) scaler.emplace(QSize(width, height), d.image);
   if (cmyk) d.cmykRow.resize(qsizetype(width) * 4);
   const bool inverted = d.cinfo.saw_Adobe_marker;
   while (d.cinfo.output_scanline < d.cinfo.output_height) {
     const int y = static_cast<int>(d.cinfo.output_scanline);
-    JSAMPROW row = cmyk ? reinterpret_cast<JSAMPROW>(d.cmykRow.data()) : d.image.scanLine(y);
-    jpeg_read_scanlines(&d.cinfo, &row, 1);
+    uchar* pixels = shrunk ? row.scanLine(0) : d.image.scanLine(y);
+    JSAMPROW decoded = cmyk ? reinterpret_cast<JSAMPROW>(d.cmykRow.data()) : pixels;
+    jpeg_read_scanlines(&d.cinfo, &decoded, 1);
     if (cmyk)
-      convertCmykRow(row, reinterpret_cast<QRgb*>(d.image.scanLine(y)), d.cinfo.output_width,
-                     inverted);
+      convertCmykRow(decoded, reinterpret_cast<QRgb*>(pixels), d.cinfo.output_width, inverted);
+    if (scaler) scaler->addRow(pixels);
   }
   jpeg_finish_decompress(&d.cinfo);
   return true;
@@ -141,6 +171,16 @@ QImage decodeJpeg(const QByteArray& bytes, int eighths) {
   if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
   Decoding d;
   const bool ok = decodeInto(d, bytes, eighths);
+  jpeg_destroy_decompress(&d.cinfo);
+  if (!ok) throw Error(d.failure);
+  return std::move(d.image);
+}
+
+QImage decodeJpegToSize(const QByteArray& bytes, QSize size) {
+  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  const QSize full = jpegPixelSize(bytes);
+  Decoding d;
+  const bool ok = decodeInto(d, bytes, JpegScaleCovering(full, size), size);
   jpeg_destroy_decompress(&d.cinfo);
   if (!ok) throw Error(d.failure);
   return std::move(d.image);

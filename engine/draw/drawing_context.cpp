@@ -38,7 +38,8 @@ DrawingContext::DrawingContext(const DrawingContext& parent, Fork)
       stop_(parent.stop_),
       allowance_(parent.allowance_),
       chargesPages_(false),
-      budget_(parent.budget_.pinned()) {}
+      budget_(parent.budget_.pinned()),
+      pictureHold_(parent.pictureHold_) {}
 
 void DrawingContext::join(DrawingContext&& fork) {
   for (PageCharge& page : fork.takeDrawnPages()) pageDrawn(std::move(page));

@@ -13,6 +13,7 @@
 
 namespace keldoc {
 
+class PictureHold;
 class SystemColors;
 class TKelBook;
 class TKelPage;
@@ -55,6 +56,10 @@ class DrawingContext {
   // Throws an Error of kind Cancelled once the request was stopped; outputs call it between
   // pages and bands, so that an incomplete one is never finished.
   void throwIfCancelled() const;
+  // Where pictures too large for the book's cache are kept while this context and its forks
+  // draw one page (null: each draw decodes its own). The hold must outlive the drawing.
+  PictureHold* pictureHold() const { return pictureHold_; }
+  void holdPicturesIn(PictureHold* hold) { pictureHold_ = hold; }
   // Objects drawn so far in this output, readable from any thread.
   qint64 progress() const { return progress_; }
   void countObject() { ++progress_; }
@@ -100,6 +105,7 @@ class DrawingContext {
   WorkBudget budget_;
   std::vector<PageCharge> drawnPages_;
   QStringList pageNotices_;  // of the page in progress
+  PictureHold* pictureHold_ = nullptr;
   std::atomic<qint64> progress_ = 0;
   int place_ = 0;
   int pageNumber_ = 0;

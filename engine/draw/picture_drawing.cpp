@@ -16,15 +16,26 @@ namespace {
 // A picture of the book, decoded through the book's cache at the scale the device shows it.
 class BookPicture final : public SurfacePicture {
  public:
-  BookPicture(const TKelImage& picture, PictureCache& cache) : picture_(picture), cache_(cache) {}
+  BookPicture(const TKelImage& picture, PictureCache& cache, PictureHold* hold)
+      : picture_(picture), cache_(cache), hold_(hold) {}
   QSize pixelSize() const override { return picture_.pixelSize(); }
   std::shared_ptr<const QImage> pixelsCovering(const QSize& deviceSize) const override {
-    return cache_.decoded(picture_, JpegScaleCovering(picture_.pixelSize(), deviceSize));
+    return cache_.decoded(picture_, JpegScaleCovering(picture_.pixelSize(), deviceSize), hold_);
   }
+  // A decoding too large for the cache is shrunk as it is read, never held whole.
+  QImage pixelsAt(const QSize& size) const override {
+    const QSize covering =
+        JpegScaledSize(picture_.pixelSize(), JpegScaleCovering(picture_.pixelSize(), size));
+    if (qint64(covering.width()) * covering.height() * 4 <= cache_.maxBytes())
+      return SurfacePicture::pixelsAt(size);
+    return picture_.decodedAt(size);
+  }
+  const void* identity() const override { return &picture_; }
 
  private:
   const TKelImage& picture_;
   PictureCache& cache_;
+  PictureHold* hold_;
 };
 
 // A picture at a position and size in millimetres; a height of -1 keeps its aspect ratio.
@@ -40,7 +51,8 @@ void drawPicture(const TKelImage& picture, double x, double y, double width, dou
   const QRect area(PicturePixels(x, dx, zoom) - mml, PicturePixels(y, dy, zoom) - mmt, w, h);
   if (!context.mayPaint(QRectF(area))) return;
   try {
-    canvas.stretchDraw(area, BookPicture(picture, context.book().pictureCache()));
+    canvas.stretchDraw(area,
+                       BookPicture(picture, context.book().pictureCache(), context.pictureHold()));
   } catch (const Error& e) {
     // Only memory fails here, the data having been checked: the page goes on without it.
     context.reportCut(e.message());

@@ -12,7 +12,7 @@ bool startsWith(QByteArrayView bytes, const char* prefix, qsizetype length) {
   return bytes.size() >= length && std::memcmp(bytes.data(), prefix, size_t(length)) == 0;
 }
 
-// The file's characters as code units of one or two bytes, read in the
+// The file's characters as code units of one, two or four bytes, read in the
 // file's byte order. Markup is ASCII, and in every byte encoding libxml2
 // reads (UTF-8, Shift_JIS, EUC-JP, the ISO 8859 family) no byte of a
 // multi-byte character falls in ASCII's markup range.
@@ -22,16 +22,19 @@ class Units {
       : bytes_(bytes), width_(width), bigEndian_(bigEndian) {}
 
   qsizetype size() const { return bytes_.size() / width_; }
-  char16_t at(qsizetype i) const {
+  char32_t at(qsizetype i) const {
     if (width_ == 1) return static_cast<unsigned char>(bytes_[i]);
-    const auto first = static_cast<unsigned char>(bytes_[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes_[2 * i + 1]);
-    return bigEndian_ ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    char32_t unit = 0;
+    for (int k = 0; k < width_; ++k) {
+      const auto byte = static_cast<unsigned char>(bytes_[width_ * i + k]);
+      unit |= char32_t(byte) << 8 * (bigEndian_ ? width_ - 1 - k : k);
+    }
+    return unit;
   }
   qsizetype byteOffset(qsizetype unit) const { return unit * width_; }
 
   // The first unit c at or after from, or size().
-  qsizetype find(char16_t c, qsizetype from) const {
+  qsizetype find(char32_t c, qsizetype from) const {
     if (width_ == 1) {
       if (from >= size()) return size();
       const void* hit = std::memchr(bytes_.data() + from, c, size_t(size() - from));
@@ -44,8 +47,8 @@ class Units {
   // The first quote, '=' or '>' at or after from, or size(): what ends a
   // stretch of a start tag that holds no markup.
   qsizetype findTagMarkup(qsizetype from) const {
-    const auto isMarkup = [](char16_t c) {
-      return c == u'"' || c == u'\'' || c == u'=' || c == u'>';
+    const auto isMarkup = [](char32_t c) {
+      return c == U'"' || c == U'\'' || c == U'=' || c == U'>';
     };
     if (width_ == 1) {
       const char* data = bytes_.data();
@@ -60,26 +63,26 @@ class Units {
   // The end of the first `ascii` sequence at or after from, or size().
   qsizetype after(const char* ascii, qsizetype from) const {
     const auto length = qsizetype(std::strlen(ascii));
-    for (qsizetype i = find(char16_t(ascii[0]), from); i < size();
-         i = find(char16_t(ascii[0]), i + 1))
+    for (qsizetype i = find(char32_t(ascii[0]), from); i < size();
+         i = find(char32_t(ascii[0]), i + 1))
       if (matches(ascii, i)) return i + length;
     return size();
   }
   bool matches(const char* ascii, qsizetype at) const {
     for (qsizetype k = 0; ascii[k] != 0; ++k)
-      if (at + k >= size() || this->at(at + k) != char16_t(ascii[k])) return false;
+      if (at + k >= size() || this->at(at + k) != char32_t(ascii[k])) return false;
     return true;
   }
   // The ASCII text of units [from, to), for messages.
   QString text(qsizetype from, qsizetype to) const {
     if (width_ == 1) return QString::fromUtf8(bytes_.sliced(from, to - from));
     QString result;
-    for (qsizetype i = from; i < to; ++i) result += QChar(at(i));
+    for (qsizetype i = from; i < to; ++i) result += QChar::fromUcs4(at(i));
     return result;
   }
   long lineAt(qsizetype unit) const {
     long line = 1;
-    for (qsizetype i = find(u'\n', 0); i < unit; i = find(u'\n', i + 1)) ++line;
+    for (qsizetype i = find(U'\n', 0); i < unit; i = find(U'\n', i + 1)) ++line;
     return line;
   }
 
@@ -89,7 +92,7 @@ class Units {
   bool bigEndian_;
 };
 
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
 
 // The encoding the declaration names, or empty.
 QString declaredEncoding(const Units& units, qsizetype start) {
@@ -118,16 +121,16 @@ bool namesMarkEncoding(const QString& declared, const QString& mark, bool bigEnd
 qsizetype skipDeclaration(const Units& units, qsizetype from) {
   int brackets = 0;
   for (qsizetype i = from; i < units.size(); ++i) {
-    const char16_t c = units.at(i);
-    if (c == u'"' || c == u'\'') {
+    const char32_t c = units.at(i);
+    if (c == U'"' || c == U'\'') {
       i = units.find(c, i + 1);
-    } else if (c == u'<' && units.matches("<!--", i)) {
+    } else if (c == U'<' && units.matches("<!--", i)) {
       i = units.after("-->", i + 4) - 1;
-    } else if (c == u'[') {
+    } else if (c == U'[') {
       ++brackets;
-    } else if (c == u']') {
+    } else if (c == U']') {
       --brackets;
-    } else if (c == u'>' && brackets <= 0) {
+    } else if (c == U'>' && brackets <= 0) {
       return i + 1;
     }
   }
@@ -136,7 +139,7 @@ qsizetype skipDeclaration(const Units& units, qsizetype from) {
 
 std::optional<ByteFault> tooManyAttributes(const Units& units) {
   qsizetype i = 0;
-  while ((i = units.find(u'<', i)) < units.size()) {
+  while ((i = units.find(U'<', i)) < units.size()) {
     const qsizetype open = i;
     if (units.matches("<!--", i)) {
       i = units.after("-->", i + 4);
@@ -149,19 +152,19 @@ std::optional<ByteFault> tooManyAttributes(const Units& units) {
     } else {
       int attributes = 0;
       for (i = units.findTagMarkup(i + 1); i < units.size(); i = units.findTagMarkup(i + 1)) {
-        const char16_t c = units.at(i);
-        if (c == u'"' || c == u'\'') {
+        const char32_t c = units.at(i);
+        if (c == U'"' || c == U'\'') {
           i = units.find(c, i + 1);
-        } else if (c == u'=' && ++attributes > kMaxAttributesPerElement) {
+        } else if (c == U'=' && ++attributes > kMaxAttributesPerElement) {
           qsizetype nameEnd = open + 1;
           while (nameEnd < units.size() && nameEnd - open <= 80 && !isSpace(units.at(nameEnd)) &&
-                 units.at(nameEnd) != u'/' && units.at(nameEnd) != u'>')
+                 units.at(nameEnd) != U'/' && units.at(nameEnd) != U'>')
             ++nameEnd;
           return ByteFault{units.byteOffset(open), units.lineAt(open),
                            QStringLiteral("<%1> has more than %2 attributes")
                                .arg(units.text(open + 1, nameEnd))
                                .arg(kMaxAttributesPerElement)};
-        } else if (c == u'>') {
+        } else if (c == U'>') {
           break;
         }
       }
@@ -185,16 +188,27 @@ std::optional<ByteFault> contentAfterNul(const Units& units) {
 
 std::optional<ByteFault> findByteFault(QByteArrayView bytes) {
   const auto atStart = [](const QString& problem) { return ByteFault{0, 1, problem}; };
+  const auto unreadableUtf32 = [&](const char* which) {
+    return atStart(QStringLiteral("the file is in UTF-32 (%1), which cannot be read; UTF-8, "
+                                  "UTF-16 and big-endian UTF-32 without a byte-order mark can")
+                       .arg(QLatin1String(which)));
+  };
   if (startsWith(bytes, "\xFF\xFE\0\0", 4) || startsWith(bytes, "\0\0\xFE\xFF", 4))
-    return atStart(QStringLiteral(
-        "the file is in UTF-32 (it starts with a UTF-32 byte-order mark), which cannot be read; "
-        "UTF-8 and UTF-16 can"));
+    return unreadableUtf32("it starts with a UTF-32 byte-order mark");
+  // libxml2 tells 32-bit units from a '<' first: big-endian ones it reads (as UCS-4), the
+  // other byte orders it names but cannot convert.
+  if (startsWith(bytes, "<\0\0\0", 4)) return unreadableUtf32("little-endian");
+  if (startsWith(bytes, "\0\0<\0", 4) || startsWith(bytes, "\0<\0\0", 4))
+    return unreadableUtf32("in a mixed byte order");
 
   int width = 1;
   bool bigEndian = false;
   QString mark;
   qsizetype start = 0;  // the first unit after the mark
-  if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
+  if (startsWith(bytes, "\0\0\0<", 4)) {
+    width = 4;
+    bigEndian = true;
+  } else if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
     mark = QStringLiteral("UTF-8");
     start = 3;
   } else if (startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2)) {

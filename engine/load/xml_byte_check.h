@@ -18,9 +18,10 @@ struct ByteFault {
   QString problem;
 };
 
-// Looks for the faults a parser should not be given: a byte-order mark that
-// libxml2 cannot read (UTF-32) or that contradicts the encoding declaration,
-// UTF-16 with neither mark nor declaration, content after a NUL character,
+// Looks for the faults a parser should not be given: UTF-32 that libxml2
+// cannot read (with a byte-order mark, or in another order than big-endian),
+// a byte-order mark that contradicts the encoding declaration, UTF-16 with
+// neither mark nor declaration, content after a NUL character,
 // and an element with more than kMaxAttributesPerElement attributes. The
 // first one in the file counts.
 std::optional<ByteFault> findByteFault(QByteArrayView bytes);

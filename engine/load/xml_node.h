@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -42,7 +43,9 @@ struct XmlTreeData {
   };
 
   const QString* fileName = nullptr;
-  std::vector<Record> records;
+  // A deque grows without moving what it holds: a page of a million nodes never needs room
+  // for two copies of them.
+  std::deque<Record> records;
   std::vector<XmlAttribute> attributes;
 };
 

@@ -250,13 +250,23 @@ void recordElement(xmlParserCtxtPtr ctxt, XmlTreeData& tree, const xmlChar* pref
 // is recorded, with all it holds, and handed over once complete. Nodes are
 // recorded straight from the parser's events: libxml2 builds no tree.
 struct Stream {
-  Stream(XmlSink& sink, const QString* fileName, XmlTreeData& root)
-      : sink(sink), fileName(fileName), root(root) {}
+  Stream(XmlSink& sink, const QString* fileName, XmlTreeData& root, xmlParserCtxtPtr parser,
+         qint64 fileBytes)
+      : sink(sink),
+        fileName(fileName),
+        root(root),
+        parser(parser),
+        fileBytes(fileBytes),
+        nodesLeft(std::max(kMinNodeAllowance, fileBytes / kBytesPerNode)) {}
 
   XmlSink& sink;
   const QString* fileName;
   XmlTreeData& root;
-  int depth = 0;  // elements open, the root included
+  xmlParserCtxtPtr parser;  // the document's own, which entity text is parsed beside
+  qint64 fileBytes;
+  qint64 nodesLeft;   // of the file's allowance
+  QString overLimit;  // "file:line: problem" once a limit stopped the parse
+  int depth = 0;      // elements open, the root included
   bool sinkWantsChildren = true;
   std::exception_ptr sinkFailure;
   std::unique_ptr<XmlTreeData> tree;  // the child of the root being read
@@ -266,6 +276,30 @@ struct Stream {
   // what it holds belongs where the reference stands.
   static Stream& of(void* context) {
     return *static_cast<Stream*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+  }
+
+  // Stops the parse where the file passes one of the reader's limits.
+  void stop(void* context, const QString& problem) {
+    if (overLimit.isEmpty())
+      overLimit = QStringLiteral("%1:%2: %3")
+                      .arg(*fileName)
+                      .arg(lineOf(static_cast<xmlParserCtxtPtr>(context)))
+                      .arg(problem);
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    xmlStopParser(parser);
+  }
+
+  // Counts a node of the file; past its allowance, stops the parse and returns false.
+  bool countNode(void* context) {
+    if (--nodesLeft >= 0) return true;
+    stop(context, QStringLiteral("the file holds more than %1 elements, comments and processing "
+                                 "instructions: a file of %2 bytes may hold one for every %3 of "
+                                 "its bytes, and %4 in any case")
+                      .arg(std::max(kMinNodeAllowance, fileBytes / kBytesPerNode))
+                      .arg(fileBytes)
+                      .arg(kBytesPerNode)
+                      .arg(kMinNodeAllowance));
+    return false;
   }
 
   // The sink's first error stops what it is given, not the parse: a fault of
@@ -325,8 +359,9 @@ struct Stream {
   // Text and CDATA join the run just before them of the same kind, as they
   // arrive in pieces and around entity references; a run between the root's
   // children is handed over when the next child starts.
-  void addText(Kind kind, const xmlChar* text, int length, long line) {
+  void addText(void* context, Kind kind, const xmlChar* text, int length) {
     const char* bytes = reinterpret_cast<const char*>(text);
+    const long line = lineOf(static_cast<xmlParserCtxtPtr>(context));
     Record* run = nullptr;
     if (depth == 1) {
       run = tree && tree->records.front().kind == kind ? &tree->records.front()
@@ -338,7 +373,14 @@ struct Stream {
       else
         run = &add(kind, line);
     }
-    if (run != nullptr) run->content.append(bytes, std::size_t(length));
+    if (run == nullptr) return;
+    if (qint64(run->content.size()) + length > kMaxTextRunBytes) {
+      stop(context, QStringLiteral("a run of text is longer than %1 MB, more than any document "
+                                   "holds")
+                        .arg(kMaxTextRunBytes >> 20));
+      return;
+    }
+    run->content.append(bytes, std::size_t(length));
   }
 };
 
@@ -347,6 +389,7 @@ void startElement(void* context, const xmlChar* localname, const xmlChar* prefix
                   const xmlChar** attributes) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
   Stream& stream = Stream::of(context);
+  if (!stream.countNode(context)) return;
   const long line = lineOf(ctxt);
   const int depth = ++stream.depth;
   XmlTreeData* tree = nullptr;
@@ -357,7 +400,6 @@ void startElement(void* context, const xmlChar* localname, const xmlChar* prefix
     if (stream.startChild(Kind::Element, line) == nullptr) return;
     tree = stream.tree.get();
     // Room for a page of a few objects without growing.
-    tree->records.reserve(8);
     tree->attributes.reserve(16);
     stream.open.push_back(0);
   } else if (stream.tree) {
@@ -385,29 +427,32 @@ void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
 }
 
 void characters(void* context, const xmlChar* text, int length) {
-  Stream::of(context).addText(Kind::Text, text, length,
-                              lineOf(static_cast<xmlParserCtxtPtr>(context)));
+  Stream::of(context).addText(context, Kind::Text, text, length);
 }
 
 void cdataBlock(void* context, const xmlChar* text, int length) {
-  Stream::of(context).addText(Kind::CData, text, length,
-                              lineOf(static_cast<xmlParserCtxtPtr>(context)));
+  Stream::of(context).addText(context, Kind::CData, text, length);
 }
 
 void comment(void* context, const xmlChar*) {
-  Stream::of(context).addNode(Kind::Comment, lineOf(static_cast<xmlParserCtxtPtr>(context)));
+  Stream& stream = Stream::of(context);
+  if (stream.countNode(context))
+    stream.addNode(Kind::Comment, lineOf(static_cast<xmlParserCtxtPtr>(context)));
 }
 
 void processingInstruction(void* context, const xmlChar*, const xmlChar*) {
-  Stream::of(context).addNode(Kind::ProcessingInstruction,
-                              lineOf(static_cast<xmlParserCtxtPtr>(context)));
+  Stream& stream = Stream::of(context);
+  if (stream.countNode(context))
+    stream.addNode(Kind::ProcessingInstruction, lineOf(static_cast<xmlParserCtxtPtr>(context)));
 }
 
 // An entity the parser could not expand, declared where it does not read.
 void reference(void* context, const xmlChar* name) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-  Stream::of(context).addNode(Kind::EntityReference, lineOf(ctxt),
-                              reinterpret_cast<const char*>(xmlDictLookup(ctxt->dict, name, -1)));
+  Stream& stream = Stream::of(context);
+  if (stream.countNode(context))
+    stream.addNode(Kind::EntityReference, lineOf(ctxt),
+                   reinterpret_cast<const char*>(xmlDictLookup(ctxt->dict, name, -1)));
 }
 
 }  // namespace
@@ -466,7 +511,7 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   xmlDictReference(ctxt->dict);
   dictionary_.reset(ctxt->dict);
 
-  Stream stream(sink, fileName_.get(), *root_);
+  Stream stream(sink, fileName_.get(), *root_, ctxt.get(), bytes.size());
   ctxt->_private = &stream;
   ParseErrors errors;
   errors.input = &input;
@@ -477,6 +522,8 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   ctxt->_private = nullptr;
   xmlFreeDoc(std::exchange(ctxt->myDoc, nullptr));
 
+  // Nothing wrong comes before where a limit stopped the parse: any fault ends the parse first.
+  if (!stream.overLimit.isEmpty()) throw XmlParseError(stream.overLimit);
   if (fault && (!errors.seen || errors.atEndOfInput)) throw faultError();
   if (!ctxt->wellFormed || root_->records.empty()) throw XmlParseError(errors.describe(fileName));
   if (stream.sinkFailure) std::rethrow_exception(stream.sinkFailure);

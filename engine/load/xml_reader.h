@@ -18,6 +18,15 @@ class XmlParseError : public Error {
   using Error::Error;
 };
 
+// What a file may hold, so that what the reader and the book keep stays within a few times
+// the file's size: elements, comments and processing instructions, one for every
+// kBytesPerNode of the file's bytes (each costs a hundred bytes or more once read), and
+// kMinNodeAllowance in any case...
+inline constexpr qint64 kBytesPerNode = 48;
+inline constexpr qint64 kMinNodeAllowance = 256 * 1024;
+// ...and a run of text or a CDATA section, which is held whole: no picture's text is longer.
+inline constexpr qint64 kMaxTextRunBytes = qint64(256) << 20;
+
 // Receives a document while it is parsed.
 class XmlSink {
  public:
@@ -45,7 +54,8 @@ class XmlReader {
   // Parses the bytes of a file, and lets go of them as soon as the parser
   // has its own copy; the encoding comes from the byte-order mark
   // or the encoding declaration. Throws XmlParseError with file, line and the
-  // problem when the file cannot be read as a document, even when the sink
+  // problem when the file cannot be read as a document or holds more than the
+  // limits above allow (where it passes them), even when the sink
   // failed earlier: the file's own faults come first. Otherwise rethrows the
   // sink's first error, after which the sink gets no further children. Trees
   // handed to the sink must be freed before the reader.

@@ -39,9 +39,17 @@ void TKelImage::setUnchecked(QByteArray jpeg, QSize size) {
 
 QImage TKelImage::decoded(int eighths) const {
   if (eighths <= 1 && !fPreview.isNull()) return fPreview;
+  return decodedBy([&] { return decodeJpeg(fJpeg, std::max(eighths, 1)); });
+}
+
+QImage TKelImage::decodedAt(QSize size) const {
+  return decodedBy([&] { return decodeJpegToSize(fJpeg, size); });
+}
+
+QImage TKelImage::decodedBy(const std::function<QImage()>& decode) const {
   // Once the picture is checked, only memory can fail here.
   try {
-    QImage pixels = decodeJpeg(fJpeg, std::max(eighths, 1));
+    QImage pixels = decode();
     fDecodedOnce.store(true, std::memory_order_relaxed);
     return pixels;
   } catch (const Error& e) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 #include "embedded_picture.h"
 #include "jpeg_decoder.h"
@@ -52,8 +53,14 @@ class TKelImage : public TVKelDocC {
   // keldoc::Error when there is not the memory for it, or, for a picture taken unchecked, when
   // its data is no usable JPEG.
   QImage decoded(int eighths) const;
+  // The picture decoded to exactly `size` pixels, at most its own, without holding a larger
+  // decoding whole. Throws keldoc::Error as decoded does.
+  QImage decodedAt(QSize size) const;
 
  private:
+  // The decoding, with its failure put in the picture's name.
+  QImage decodedBy(const std::function<QImage()>& decode) const;
+
   TKelBook* FBook;
   double fwidth = -1;
   double fheight = -1;

@@ -7,12 +7,18 @@
 
 namespace keldoc {
 
-std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, int eighths) {
+std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, int eighths,
+                                                    PictureHold* hold) {
   if (eighths <= 1 && !picture.preview().isNull())
     return std::make_shared<const QImage>(picture.preview());
-  const Key key(picture.book(), &picture, std::max(eighths, 1));
+  eighths = std::max(eighths, 1);
+  const Key key(picture.book(), &picture, eighths);
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (hold != nullptr) {
+      const auto held = hold->pictures_.find({&picture, eighths});
+      if (held != hold->pictures_.end()) return held->second;
+    }
     const auto found = entries_.find(key);
     if (found == entries_.end()) break;
     if (found->second.image) {
@@ -34,13 +40,16 @@ std::shared_ptr<const QImage> PictureCache::decoded(const TKelImage& picture, in
     throw;
   }
   lock.lock();
+  ++decodings_;
   const auto entry = entries_.find(key);
   if (entry == entries_.end() || entry->second.image) {
     // The book was forgotten meanwhile, and maybe asked for again: the caller draws this
     // decoding, and the cache keeps at most one.
   } else if (image->sizeInBytes() > maxBytes_) {
-    // Held, it would push every other picture out, then go itself.
+    // Held, it would push every other picture out, then go itself; those waiting for it find
+    // it in the hold they share.
     entries_.erase(entry);
+    if (hold != nullptr) hold->pictures_.emplace(std::pair(&picture, eighths), image);
   } else {
     entry->second.image = image;
     entry->second.use = uses_.insert(uses_.begin(), key);
@@ -77,6 +86,11 @@ void PictureCache::forget(const TKelBook& book) {
 qint64 PictureCache::bytes() const {
   const std::lock_guard lock(mutex_);
   return bytes_;
+}
+
+qint64 PictureCache::decodings() const {
+  const std::lock_guard lock(mutex_);
+  return decodings_;
 }
 
 qint64 PictureCacheBytesFromEnvironment() {

@@ -13,6 +13,15 @@ namespace keldoc {
 class TKelBook;
 class TKelImage;
 
+// Pictures too large for a cache, kept for one piece of work while it runs (the bands of a
+// page), so that its parts decode each once between them. The cache that fills it guards it;
+// it must outlive the work.
+class PictureHold {
+ private:
+  friend class PictureCache;
+  std::map<std::pair<const TKelImage*, int>, std::shared_ptr<const QImage>> pictures_;
+};
+
 // Pictures decoded at the scales drawing asked for, held within one bound on their bytes
 // however many books share the cache: the least recently used go first, whichever book they
 // belong to. Any thread may ask; a picture asked for by several threads at once is decoded
@@ -26,10 +35,14 @@ class PictureCache {
   PictureCache& operator=(const PictureCache&) = delete;
 
   // The picture decoded at eighths/8 of its size. A picture larger than the bound is decoded
-  // for the caller alone; the 1/8 scale is the picture's own preview, never held here, when
-  // it has one.
+  // for the caller alone, or kept in `hold` for those that share it; the 1/8 scale is the
+  // picture's own preview, never held here, when it has one.
   // Throws keldoc::Error as TKelImage::decoded does.
-  std::shared_ptr<const QImage> decoded(const TKelImage& picture, int eighths);
+  std::shared_ptr<const QImage> decoded(const TKelImage& picture, int eighths,
+                                        PictureHold* hold = nullptr);
+
+  // Pictures decoded so far, whether held or not: what drawing has cost.
+  qint64 decodings() const;
 
   // Drops every picture of the book, held or being decoded: the book is going.
   void forget(const TKelBook& book);
@@ -55,6 +68,7 @@ class PictureCache {
   std::map<Key, Entry> entries_;
   std::list<Key> uses_;  // decoded pictures, the most recently used first
   qint64 bytes_ = 0;
+  qint64 decodings_ = 0;
 };
 
 // The bound the environment sets in KELDOC_PICTURE_CACHE_MB (whole megabytes, 0 for none), or

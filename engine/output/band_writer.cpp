@@ -15,6 +15,9 @@ constexpr int kJpegQuality = 90;
 constexpr int kMaxJpegSide = 65500;
 // The JPEG encoder takes a whole picture: at 4 bytes a pixel, half a gigabyte.
 constexpr qint64 kMaxJpegPixels = qint64(1) << 27;
+// Bands keep memory down at any size but not time: a page beyond this would be drawn for
+// hours. A3 at 2400 dpi and a 200 % zoom (4.45 billion pixels) is still drawn.
+constexpr qint64 kMaxPagePixels = qint64(5'000'000'000);
 
 void writeAll(QIODevice& device, const QByteArray& bytes) {
   if (device.write(bytes) != bytes.size()) throw Error(device.errorString());
@@ -98,19 +101,25 @@ class JpegWriter : public BandWriter {
 }  // namespace
 
 void checkPictureSize(PageFormat format, QSize size) {
-  if (format != PageFormat::Jpeg) return;
   const QString pixels = QStringLiteral("%1 × %2 pixels").arg(size.width()).arg(size.height());
-  if (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide)
+  const qint64 area = qint64(size.width()) * size.height();
+  // A JPEG page meets its own, smaller limits first.
+  if (format == PageFormat::Jpeg && (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide))
     throw Error(QStringLiteral("the page would be %1, and a JPEG file holds at most %2 pixels a "
                                "side: lower --dpi or --zoom, or write PNG or PPM")
                     .arg(pixels)
                     .arg(kMaxJpegSide));
-  if (qint64(size.width()) * size.height() > kMaxJpegPixels)
+  if (format == PageFormat::Jpeg && area > kMaxJpegPixels)
     throw Error(QStringLiteral("the page would be %1, and a JPEG page is made whole, at most %2 "
                                "pixels: lower --dpi or --zoom, or write PNG or PPM, which are "
                                "written in bands")
                     .arg(pixels)
                     .arg(kMaxJpegPixels));
+  if (area > kMaxPagePixels)
+    throw Error(QStringLiteral("the page would be %1, more than the %2 pixels a page is drawn "
+                               "with: lower --dpi or --zoom")
+                    .arg(pixels)
+                    .arg(kMaxPagePixels));
 }
 
 std::unique_ptr<BandWriter> bandWriter(PageFormat format, QIODevice& device, QSize size,

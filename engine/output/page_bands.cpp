@@ -10,6 +10,7 @@
 #include "page_raster.h"
 #include "page_resolution.h"
 #include "parallel_work.h"
+#include "picture_cache.h"
 
 namespace keldoc {
 
@@ -32,9 +33,12 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
   const int count = (height + rows - 1) / rows;
   std::vector<EncodedBand> encoded(static_cast<size_t>(count));
   // Every band forks from one base, counting on what the output had left when the page began
-  // even when other pages are charged meanwhile. The first band's fork lives here, to join
-  // back once every band is drawn.
-  const DrawingContext base = context.fork();
+  // even when other pages are charged meanwhile, and sharing one hold, so that a picture too
+  // large for the cache is decoded once for all the bands. The first band's fork lives here,
+  // to join back once every band is drawn.
+  PictureHold pictures;
+  DrawingContext base = context.fork();
+  base.holdPicturesIn(&pictures);
   DrawingContext first = base.fork();
   runInParallel(
       pool, count, workers,

@@ -83,6 +83,16 @@ class SurfacePicture {
   // picture where it has not), so that drawing them only ever scales down. Throws
   // keldoc::Error when they cannot be decoded.
   virtual std::shared_ptr<const QImage> pixelsCovering(const QSize& deviceSize) const = 0;
+  // The picture at exactly `size` pixels, at most its own on either side, for a device that
+  // keeps what it is given. Throws keldoc::Error when it cannot be decoded.
+  virtual QImage pixelsAt(const QSize& size) const {
+    const std::shared_ptr<const QImage> covering = pixelsCovering(size);
+    return covering->size() == size
+               ? *covering
+               : covering->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  // What the picture shows, the same for every draw of it (null: nothing to tell it by).
+  virtual const void* identity() const { return nullptr; }
 };
 
 // Rectangles come from device corners as QRect(left, top, right - left,

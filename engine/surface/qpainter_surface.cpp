@@ -306,13 +306,20 @@ void QPainterSurface::stretchDraw(const QRect& rect, const SurfacePicture& pictu
   const QSize deviceSize = QSizeF(capped(drawn.width(), painter_.device()->logicalDpiX()),
                                   capped(drawn.height(), painter_.device()->logicalDpiY()))
                                .toSize();
-  std::shared_ptr<const QImage> pixels = picture.pixelsCovering(deviceSize);
-  const QSize kept = pixels->size().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
-  QImage shown = *pixels;
-  if (keepsPicture && kept != pixels->size()) {
-    shown = pixels->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // The larger decoding goes now, unless the cache holds it: the device makes copies of its own.
-    pixels.reset();
+  QImage shown;
+  if (keepsPicture) {
+    // Drawn again, a picture is given as the image the device already has, when it is large
+    // enough, so that the device stores it once.
+    const QSize kept = picture.pixelSize().boundedTo(deviceSize.expandedTo(QSize(1, 1)));
+    const void* identity = picture.identity();
+    if (const QImage* given = identity ? keptPictures_.find(identity, kept) : nullptr) {
+      shown = *given;
+    } else {
+      shown = picture.pixelsAt(kept);
+      if (identity) keptPictures_.keep(identity, shown);
+    }
+  } else {
+    shown = *picture.pixelsCovering(deviceSize);
   }
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "drawing_surface.h"
+#include "kept_pictures.h"
 #include "qt_text_measurer.h"
 #include "surface_color.h"
 
@@ -65,6 +66,7 @@ class QPainterSurface : public DrawingSurface {
   QPainter& painter_;
   int fontPixelsPerInch_;
   std::optional<int> pictureDpi_;
+  KeptPictures keptPictures_;
   const SystemColors& systemColors_;
   // The Qt font of the surface font and its metrics, found when text first needs them: Qt
   // loads faces for each thread anew, and a page or band without text needs none.

@@ -108,6 +108,29 @@ TEST(Jpeg, DecodesAtEveryScaleToTheSizeItsArithmeticGives) {
   }
 }
 
+TEST(Jpeg, DecodesToAnyGivenSizeByAveragingAreas) {
+  // Two colours meeting at column 150 of 301: shrunk, each pixel is the average of the area it
+  // covers, so the column across the border mixes them and every other keeps its colour.
+  const QByteArray bytes = encodeJpeg(twoColourPicture(301, 201), 95);
+  const QImage whole = decodeJpeg(bytes);
+  for (const QSize size : {QSize(301, 201), QSize(100, 67), QSize(37, 201), QSize(1, 1)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    const QImage shrunk = decodeJpegToSize(bytes, size);
+    ASSERT_EQ(shrunk.size(), size);
+    ASSERT_EQ(shrunk.format(), QImage::Format_RGB32);
+    const QImage expected = whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const QPoint at : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1),
+                            QPoint(size.width() / 2, size.height() / 2)}) {
+      const QColor got = shrunk.pixelColor(at), want = expected.pixelColor(at);
+      EXPECT_NEAR(got.red(), want.red(), 12);
+      EXPECT_NEAR(got.green(), want.green(), 12);
+      EXPECT_NEAR(got.blue(), want.blue(), 12);
+    }
+  }
+  // Larger than the picture it stays the picture's size.
+  EXPECT_EQ(decodeJpegToSize(bytes, QSize(400, 100)).size(), QSize(301, 100));
+}
+
 TEST(Jpeg, RefusesBrokenData) {
   const QByteArray good = encodeJpeg(twoColourPicture(64, 64), 90);
   struct Case {

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstdlib>
 
 #include "jpeg_encoder.h"
+#include "jpeg_error.h"
 
 namespace keldoc::test {
 
@@ -23,6 +25,45 @@ inline QByteArray jpegDeclaring(int width, int height, bool progressive = false)
   bytes[sof + 7] = char(width >> 8);
   bytes[sof + 8] = char(width & 0xFF);
   return bytes;
+}
+
+// A progressive JPEG of width x height pixels whose last scan comes `extraScans` more times: a
+// decoder reads each one over the whole picture (warning that it refines nothing new).
+inline QByteArray progressiveJpeg(int width, int height, int extraScans = 0) {
+  jpeg_compress_struct cinfo{};
+  JpegErrorManager err{};
+  cinfo.err = installJpegErrorManager(err);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  QImage pixels(width, height, QImage::Format_RGB888);
+  pixels.fill(Qt::darkMagenta);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return {};
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  for (int y = 0; y < height; ++y) {
+    JSAMPROW row = pixels.scanLine(y);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  // The last scan runs from its start-of-scan marker to the end-of-image marker.
+  const qsizetype lastScan = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+  const qsizetype end = bytes.size() - 2;
+  return bytes.left(end) + bytes.mid(lastScan, end - lastScan).repeated(extraScans) +
+         bytes.mid(end);
 }
 
 // A document with one page that draws the picture whose JPEG file is given.

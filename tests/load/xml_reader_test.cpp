@@ -57,6 +57,15 @@ QByteArray utf16(const QString& xml, bool bigEndian) {
   return bytes;
 }
 
+// Four bytes a character, in either byte order.
+QByteArray utf32(const QString& xml, bool bigEndian) {
+  QByteArray bytes;
+  for (const char32_t c : xml.toUcs4()) {
+    for (int k = 0; k < 4; ++k) bytes.append(char(c >> 8 * (bigEndian ? 3 - k : k)));
+  }
+  return bytes;
+}
+
 // Names a0 to a(count - 1), each with an empty value.
 QByteArray attributes(int count) {
   QByteArray result;
@@ -109,7 +118,6 @@ TEST(XmlReader, TextIsEmptyOrOneRun) {
     EXPECT_EQ(Parsed(c.xml).received.element().text(), c.text);
   }
 }
-
 
 // The parser takes a large file in pieces and the pieces read go back to the system: a text
 // run of several megabytes, its lines (some empty) broken by CR LF, LF or CR, comes whole and
@@ -177,6 +185,7 @@ TEST(XmlReader, ParseErrorsGiveFileLineAndProblem) {
       {QByteArray("\xff\xfe\0\0<\0\0\0k\0\0\0/\0\0\0>\0\0\0", 20),
        "t.keldoc:1: the file is in UTF-32"},
       {QByteArray("\0\0\xfe\xff\0\0\0<", 8), "t.keldoc:1: the file is in UTF-32"},
+      {utf32(QStringLiteral("<k/>"), false), "t.keldoc:1: the file is in UTF-32 (little-endian)"},
       {utf16(QStringLiteral("<k/>"), false),
        "t.keldoc:1: the file looks like UTF-16 but has neither a byte-order mark nor an "
        "encoding declaration"},
@@ -235,6 +244,11 @@ TEST(XmlReader, EncodingsFromByteOrderMarkOrDeclaration) {
       utf16be,
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r><t>" + shiftJis + "</t></r>",
       "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r><t>" + eucJp + "</t></r>",
+      // libxml2 reads big-endian UTF-32 without a mark, declared or not.
+      utf32(QStringLiteral("<r><t>") + japanese + QStringLiteral("</t></r>"), true),
+      utf32(QStringLiteral("<?xml version=\"1.0\" encoding=\"UCS-4\"?><r><t>") + japanese +
+                QStringLiteral("</t></r>"),
+            true),
   };
   for (const QByteArray& xml : documents) {
     SCOPED_TRACE(xml.toHex().toStdString());

@@ -61,6 +61,30 @@ TEST(PageBands, BandsGiveTheWholeSheetsPixels) {
   }
 }
 
+TEST(PageBands, APictureTooLargeForTheCacheIsDecodedOnceForAllTheBands) {
+  ensureGuiApp();
+  // At 150 dpi an A4 sheet is four bands, and the picture crosses them all at full size: 4 MB
+  // against a cache of 1 MB.
+  test::DocumentDir dir;
+  const QString path = dir.write(
+      QStringLiteral("picture.keldoc"),
+      QStringLiteral("<keldoc><jpeg name=\"p\">%1</jpeg><page><drawjpeg name=\"p\" x=\"5\" "
+                     "y=\"5\" width=\"200\" height=\"280\"/></page></keldoc>")
+          .arg(test::pictureBase64(1000, 1000)));
+  ViewerState state;
+  state.pictureCacheBytes = qint64(1) << 20;
+  LoadDocument(path, state, fixedJapaneseSettings());
+  const TKelBook& book = *state.CurrentBook;
+  const PageResolution resolution{150, 150, 100};
+  TestContext whole(book), bands(book);
+  const QImage sheet = renderPage(whole.context, 0, 150, 150, 100, 150);
+  ASSERT_EQ(book.pictureCache().decodings(), 1);
+  const int rows = bandRows(sheet.size());
+  ASSERT_EQ((sheet.height() + rows - 1) / rows, 4);
+  EXPECT_EQ(firstDifferentRow(drawnInBands(bands.context, 0, resolution, rows), sheet), -1);
+  EXPECT_EQ(book.pictureCache().decodings(), 2);
+}
+
 TEST(PageBands, APageCutByTheBudgetIsCountedAndNamedOnceAndCutAlike) {
   ensureGuiApp();
   // Six pages each drawing a fan-out that a page's allowance cuts: the output's allowance
@@ -138,7 +162,16 @@ TEST(PageBands, AJpegPageTooLargeToMakeWholeIsRefusedWithItsSize) {
             "the page would be 19843 × 28063 pixels, and a JPEG page is made whole, at most "
             "134217728 pixels: lower --dpi or --zoom, or write PNG or PPM, which are written in "
             "bands");
-  EXPECT_EQ(test::errorOf([] { checkPictureSize(PageFormat::Png, QSize(200000, 280000)); }), "");
+}
+
+TEST(PageBands, APageTooLargeToDrawInAnyFormatIsRefusedWithItsSize) {
+  // A3 at 2400 dpi and a 200 % zoom is drawn; at 1000 % it would take hours.
+  EXPECT_EQ(test::errorOf([] { checkPictureSize(PageFormat::Png, QSize(56126, 79370)); }), "");
+  for (const PageFormat format : {PageFormat::Png, PageFormat::Pnm}) {
+    EXPECT_EQ(test::errorOf([&] { checkPictureSize(format, QSize(280630, 396850)); }),
+              "the page would be 280630 × 396850 pixels, more than the 5000000000 pixels a page "
+              "is drawn with: lower --dpi or --zoom");
+  }
 }
 
 }  // namespace
