@@ -59,6 +59,9 @@ int runRender(const CommandLine& commandLine) {
                                       "give a directory")
                            .arg(pages.size())
                            .arg(shownFileName(output.path(input)))};
+    QStringList outputs;
+    for (const int page : pages) outputs << output.path(input, page + 1, count);
+    refuseInputsAsOutputs(inputs, outputs);
     // The book does not change while it is drawn, so the threads share it; each draws through
     // a context of its own, which holds what one drawing thread keeps. The threads go to pages
     // first; those left over draw the bands of each page.
@@ -72,7 +75,7 @@ int runRender(const CommandLine& commandLine) {
           int(pages.size()), workers,
           [&](int i, int worker) {
             writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
-                      output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
+                      outputs[i], bandWorkers);
           },
           [&](int) { progress.step(); });
     }

@@ -54,6 +54,7 @@ int runThumbnail(const CommandLine& commandLine) {
   if (!commandLine.isSet(QStringLiteral("output"))) {
     const QStringList& args = commandLine.positional();
     if (args.size() != 3) throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
+    refuseInputsAsOutputs({args[0]}, {args[1]});
     writePagePicture(thumbnail(args[0], parseSize(args[2])), PageFormat::Png, args[1]);
     return kExitOk;
   }

@@ -6,6 +6,7 @@
 #include "kel_book.h"
 #include "object_drawing.h"
 #include "output_file.h"
+#include "output_name.h"
 #include "resolution_options.h"
 #include "qt_text_measurer.h"
 #include "read_only_document.h"
@@ -31,6 +32,7 @@ class TraceSurface : public RecordingSurface {
 int runTrace(const CommandLine& commandLine) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
+  refuseInputsAsOutputs(inputs, {QStringLiteral("-")});
   const PageResolution resolution = pageResolution(commandLine);
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const ViewerState state = loadReadOnly(inputs.front(), regional);

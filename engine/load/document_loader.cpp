@@ -9,6 +9,7 @@
 #include "attribute_value.h"
 #include "document_file.h"
 #include "error.h"
+#include "file_name.h"
 #include "kel_object_factory.h"
 #include "picture_prefetch.h"
 #include "xml_reader.h"
@@ -231,7 +232,7 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   const RunningLoad running(fname, state);
   DocumentFile file = readDocumentFile(fname);
   // The builder holds parts of the document: it goes before the reader.
-  XmlReader reader(QFileInfo(fname).fileName());
+  XmlReader reader(shownFileName(QFileInfo(fname).fileName()));
   BookBuilder builder(fname, state, regional, pump);
   try {
     reader.read(std::move(file.bytes), builder);
