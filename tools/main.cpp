@@ -98,8 +98,16 @@ int main(int argc, char** argv) {
     printText(stdout, QStringLiteral("keldoc-tool %1\n").arg(QStringLiteral(KELDOC_VERSION)));
     return keldoc::kExitOk;
   }
-  printText(
-      stderr,
-      QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)\n").arg(name));
+  if (name.startsWith(QLatin1Char('-'))) {
+    // -v is many programs' version option; ours is spelt out.
+    const bool version = name == QLatin1String("-v") || name == QLatin1String("-V") ||
+                         name == QLatin1String("-version");
+    printText(stderr, QStringLiteral("keldoc-tool: unknown option %1%2 (see keldoc-tool --help)\n")
+                          .arg(keldoc::shownFileName(name),
+                               version ? QStringLiteral(": the version is --version") : QString()));
+    return keldoc::kExitUsage;
+  }
+  printText(stderr, QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)\n")
+                        .arg(keldoc::shownFileName(name)));
   return keldoc::kExitUsage;
 }

@@ -236,8 +236,10 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   BookBuilder builder(fname, state, regional, pump);
   try {
     reader.read(std::move(file.bytes), builder);
-  } catch (const XmlParseError&) {
+  } catch (const XmlParseError& e) {
+    const bool keldoc = builder.isKeldoc();
     builder.undo();
+    if (!keldoc) throw NotDocumentError(e.message());
     throw;
   }
   if (!builder.isKeldoc()) return LoadOutcome::NotKeldoc;
