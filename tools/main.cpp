@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "command_line.h"
@@ -65,6 +66,10 @@ int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
     return keldoc::kExitNotKeldoc;
   } catch (const keldoc::Error& e) {
     printText(stderr, prefix + e.message() + QLatin1Char('\n'));
+    return keldoc::kExitFailure;
+  } catch (const std::bad_alloc&) {
+    // Whatever was being made is incomplete; any file being written is left as it was.
+    printText(stderr, prefix + QStringLiteral("there is not enough memory to finish\n"));
     return keldoc::kExitFailure;
   }
 }
