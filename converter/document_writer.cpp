@@ -113,6 +113,9 @@ void emitPhpScript(const QString& name, QStringView base64, const LineSink& sink
   sink(u"header(\"Content-type: application/keldoc; charset=UTF-8\");");
   sink(QStringLiteral("header(\"Content-Disposition:inline;filename=\\\"") + phpStringText(name) +
        QStringLiteral(".keldoc\\\"\");"));
+  // The document's byte-order mark goes out after the headers: sent before them, as output
+  // outside the PHP block, it would send them too early wherever PHP does not buffer its output.
+  sink(u"echo \"\\xEF\\xBB\\xBF\";");
   sink(echoLine(kXmlDeclaration));
   sink(echoLine(kRootStart));
   sink(u"outjpeg();");
@@ -136,10 +139,11 @@ void emitFile(OutputKind kind, const QString& name, QStringView base64, const Li
     emitPhpScript(name, base64, sink);
 }
 
-// The file's bytes in pieces: the byte-order mark, then each line in UTF-8 with CR LF.
+// The file's bytes in pieces: the byte-order mark of a document, then each line in UTF-8 with
+// CR LF.
 void emitBytes(OutputKind kind, const QString& name, QStringView base64,
                const std::function<void(QByteArrayView)>& write) {
-  write("\xEF\xBB\xBF");
+  if (kind == OutputKind::Document) write("\xEF\xBB\xBF");
   QStringEncoder utf8(QStringEncoder::Utf8);
   QByteArray bytes;
   emitFile(kind, name, base64, [&](QStringView line) {

@@ -30,8 +30,8 @@ QString pictureNameForPath(const QString& outputPath, OutputKind kind);
 // in 128-character slices after two TABs each.
 QStringList outputLines(OutputKind kind, const QString& name, const QString& base64);
 
-// The same lines as the file holds them: UTF-8 with a byte-order mark and
-// CR LF after every line, the last included.
+// The same lines as the file holds them: UTF-8 with CR LF after every line, the last included;
+// a document starts with a byte-order mark, which a script sends after its headers.
 QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base64);
 
 // The whole save: JPEG at the quality (the rows compressed as they come), base64, lines, file,

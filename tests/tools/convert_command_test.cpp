@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jpeg_encoder.h"
+#include "php_cgi.h"
 #include "test_support.h"
 #include "tool_process.h"
 
@@ -191,6 +192,18 @@ TEST_F(ConvertCommand, BigPicturesAreCompressedRowByRow) {
   EXPECT_LT(fromBitmap - small, kMegapixelsKiB + kMegapixelsKiB / 2);
   EXPECT_EQ(pictureSize(dir.path("j.keldoc")), size);
   EXPECT_EQ(pictureSize(dir.path("b.keldoc")), size);
+}
+
+// With PHP's output buffering off, what the script sends before its headers would go out first
+// and take the headers' place.
+TEST_F(ConvertCommand, ScriptSendsItsHeadersFirst) {
+  if (!phpCgiInstalled()) GTEST_SKIP() << "php-cgi is not installed";
+  const QString script = dir.path("served.php");
+  ASSERT_EQ(tool({"convert", jpeg("served.jpg"), "--php", "-o", script}).exitCode, 0);
+  const CgiReply reply = runPhpCgi(script);
+  EXPECT_TRUE(reply.headers.contains("Content-type: application/keldoc; charset=UTF-8"))
+      << reply.headers.join('\n').toStdString();
+  EXPECT_TRUE(reply.body.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\""));
 }
 
 }  // namespace
