@@ -1,5 +1,7 @@
 #include "file_name.h"
 
+#include <QByteArrayView>
+
 namespace keldoc {
 namespace {
 
@@ -29,6 +31,19 @@ int sequenceLength(const QByteArray& text, qsizetype at) {
 }
 
 bool isEscapedByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
+
+// C0 and C1 controls and DEL: in a message they would break its line or move the terminal's
+// cursor.
+bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// "\xHH" for each byte.
+QString hexBytes(QByteArrayView bytes) {
+  QString out;
+  for (const char byte : bytes)
+    out +=
+        QStringLiteral("\\x") + QString::number(uchar(byte), 16).rightJustified(2, u'0').toUpper();
+  return out;
+}
 
 // name with every escaped byte replaced by what `replace` makes of the byte.
 template <typename Replace>
@@ -92,8 +107,13 @@ QStringList decodedArguments(int argc, const char* const* argv) {
 }
 
 QString shownFileName(const QString& name) {
-  return withEscapedBytes(
-      name, [](uchar byte) { return QStringLiteral("\\x") + QString::number(byte, 16).toUpper(); });
+  const QString shown = withEscapedBytes(name, [](uchar byte) { return hexBytes({&byte, 1}); });
+  // Control characters are shown as their UTF-8 bytes, as bytes that are not UTF-8 are.
+  QString out;
+  out.reserve(shown.size());
+  for (const QChar c : shown)
+    out += isControl(c.unicode()) ? hexBytes(QStringView(&c, 1).toUtf8()) : QString(c);
+  return out;
 }
 
 QString fileNameText(const QString& name) {

@@ -1,6 +1,8 @@
 #include "jpeg_decoder.h"
 
+#include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "area_scaler.h"
@@ -21,12 +23,15 @@ void onMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jumpWithJpegMessage(cinfo);
 }
 
+// libjpeg gives CMYK as Adobe writes it, inverted, when the file has Adobe's marker.
+QRgb cmykColour(const JSAMPLE* cmyk, bool inverted) {
+  int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+  if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+  return qRgb(c * k / 255, m * k / 255, y * k / 255);
+}
+
 void convertCmykRow(const JSAMPLE* cmyk, QRgb* rgb, JDIMENSION width, bool inverted) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
-    int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    rgb[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
-  }
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) rgb[x] = cmykColour(cmyk, inverted);
 }
 
 // Stops decoding, through the error manager's jump, at the first scan past kMaxJpegScans.
@@ -53,6 +58,7 @@ struct Decoding {
     err.base.emit_message = onMessage;
     scans.base.progress_monitor = checkScans;
   }
+  ~Decoding() { jpeg_destroy_decompress(&cinfo); }
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
 
@@ -89,6 +95,27 @@ qint64 multiScanBytes(jpeg_decompress_struct& cinfo) {
 
 constexpr qint64 kMegabyte = qint64(1) << 20;
 
+// Why a picture whose header has been read is too big to decode; empty when it is not.
+QString limitFailure(jpeg_decompress_struct& cinfo) {
+  const qint64 pixels = qint64(cinfo.image_width) * cinfo.image_height;
+  if (pixels > kMaxJpegPixels)
+    return QStringLiteral("the picture is %1 x %2 pixels, more than the %3 pixels allowed")
+        .arg(cinfo.image_width)
+        .arg(cinfo.image_height)
+        .arg(kMaxJpegPixels);
+  const qint64 working = multiScanBytes(cinfo);
+  if (working > kMaxJpegWorkingBytes)
+    return QStringLiteral(
+               "the picture is %1 x %2 pixels in %3 components stored in several scans: "
+               "decoding it needs %4 MB of working memory, more than the %5 MB allowed")
+        .arg(cinfo.image_width)
+        .arg(cinfo.image_height)
+        .arg(cinfo.num_components)
+        .arg((working + kMegabyte - 1) / kMegabyte)
+        .arg(kMaxJpegWorkingBytes / kMegabyte);
+  return {};
+}
+
 // Decodes at eighths/8 of the picture's size into d.image, shrunk to `size` when one is given.
 bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths, QSize size = {}) {
   if (setjmp(d.err.jump)) {
@@ -101,26 +128,8 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths, QSize size = 
   }
   startReading(d, bytes);
 
-  const qint64 pixels = qint64(d.cinfo.image_width) * d.cinfo.image_height;
-  if (pixels > kMaxJpegPixels) {
-    d.failure = QStringLiteral("the picture is %1 x %2 pixels, more than the %3 pixels allowed")
-                    .arg(d.cinfo.image_width)
-                    .arg(d.cinfo.image_height)
-                    .arg(kMaxJpegPixels);
-    return false;
-  }
-  const qint64 working = multiScanBytes(d.cinfo);
-  if (working > kMaxJpegWorkingBytes) {
-    d.failure = QStringLiteral(
-                    "the picture is %1 x %2 pixels in %3 components stored in several scans: "
-                    "decoding it needs %4 MB of working memory, more than the %5 MB allowed")
-                    .arg(d.cinfo.image_width)
-                    .arg(d.cinfo.image_height)
-                    .arg(d.cinfo.num_components)
-                    .arg((working + kMegabyte - 1) / kMegabyte)
-                    .arg(kMaxJpegWorkingBytes / kMegabyte);
-    return false;
-  }
+  d.failure = limitFailure(d.cinfo);
+  if (!d.failure.isEmpty()) return false;
   d.cinfo.scale_num = static_cast<unsigned>(std::clamp(eighths, 1, kJpegFullScale));
   d.cinfo.scale_denom = kJpegFullScale;
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
@@ -165,14 +174,120 @@ bool readHeaderInto(Decoding& d, const QByteArray& bytes) {
   return true;
 }
 
+// libjpeg's source for a device, read a buffer at a time so that no whole file is held.
+struct DeviceSource {
+  jpeg_source_mgr base{};
+  QIODevice* device = nullptr;
+  std::array<JOCTET, 1 << 16> buffer{};
+};
+
+boolean fillFromDevice(j_decompress_ptr cinfo) {
+  auto* source = reinterpret_cast<DeviceSource*>(cinfo->src);
+  qint64 n = source->device->read(reinterpret_cast<char*>(source->buffer.data()),
+                                  qint64(source->buffer.size()));
+  if (n <= 0) {
+    // As libjpeg's own sources do at the end of the data: the warning (an error here), then
+    // an end marker.
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->buffer[0] = 0xFF;
+    source->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  source->base.next_input_byte = source->buffer.data();
+  source->base.bytes_in_buffer = size_t(n);
+  return TRUE;
+}
+
+void skipInDevice(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr& source = *cinfo->src;
+  while (count > long(source.bytes_in_buffer)) {
+    count -= long(source.bytes_in_buffer);
+    fillFromDevice(cinfo);
+  }
+  source.next_input_byte += count;
+  source.bytes_in_buffer -= size_t(count);
+}
+
+void noSourceStep(j_decompress_ptr) {}
+
 }  // namespace
+
+struct JpegRows::State {
+  Decoding d;
+  DeviceSource source;
+  QByteArray row;
+  bool cmyk = false;
+};
+
+namespace {
+
+bool startRows(JpegRows::State& s) {
+  if (setjmp(s.d.err.jump)) {
+    s.d.failure = QString::fromLocal8Bit(s.d.err.message);
+    return false;
+  }
+  jpeg_create_decompress(&s.d.cinfo);
+  s.source.base.init_source = noSourceStep;
+  s.source.base.fill_input_buffer = fillFromDevice;
+  s.source.base.skip_input_data = skipInDevice;
+  s.source.base.resync_to_restart = jpeg_resync_to_restart;
+  s.source.base.term_source = noSourceStep;
+  s.d.cinfo.src = &s.source.base;
+  jpeg_read_header(&s.d.cinfo, TRUE);
+  s.d.failure = limitFailure(s.d.cinfo);
+  if (!s.d.failure.isEmpty()) return false;
+  s.cmyk = s.d.cinfo.jpeg_color_space == JCS_CMYK || s.d.cinfo.jpeg_color_space == JCS_YCCK;
+  // libjpeg turns grey into RGB itself.
+  s.d.cinfo.out_color_space = s.cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&s.d.cinfo);
+  s.row.resize(qsizetype(s.d.cinfo.output_width) * (s.cmyk ? 4 : 3));
+  return true;
+}
+
+bool readRow(JpegRows::State& s) {
+  if (setjmp(s.d.err.jump)) {
+    s.d.failure = QString::fromLocal8Bit(s.d.err.message);
+    return false;
+  }
+  auto row = reinterpret_cast<JSAMPROW>(s.row.data());
+  jpeg_read_scanlines(&s.d.cinfo, &row, 1);
+  return true;
+}
+
+}  // namespace
+
+JpegRows::JpegRows(QIODevice& device) : s_(std::make_unique<State>()) {
+  if (device.peek(1).isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  s_->source.device = &device;
+  if (!startRows(*s_)) throw Error(s_->d.failure);
+}
+
+JpegRows::~JpegRows() = default;
+
+QSize JpegRows::size() const {
+  return {static_cast<int>(s_->d.cinfo.output_width), static_cast<int>(s_->d.cinfo.output_height)};
+}
+
+const uchar* JpegRows::nextRow() {
+  if (!readRow(*s_)) throw Error(s_->d.failure);
+  auto* row = reinterpret_cast<uchar*>(s_->row.data());
+  if (s_->cmyk) {
+    // In place: each pixel's three bytes land at or before its four.
+    const bool inverted = s_->d.cinfo.saw_Adobe_marker;
+    for (JDIMENSION x = 0; x < s_->d.cinfo.output_width; ++x) {
+      const QRgb rgb = cmykColour(row + 4 * x, inverted);
+      row[3 * x] = uchar(qRed(rgb));
+      row[3 * x + 1] = uchar(qGreen(rgb));
+      row[3 * x + 2] = uchar(qBlue(rgb));
+    }
+  }
+  return row;
+}
 
 QImage decodeJpeg(const QByteArray& bytes, int eighths) {
   if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
   Decoding d;
-  const bool ok = decodeInto(d, bytes, eighths);
-  jpeg_destroy_decompress(&d.cinfo);
-  if (!ok) throw Error(d.failure);
+  if (!decodeInto(d, bytes, eighths)) throw Error(d.failure);
   return std::move(d.image);
 }
 
@@ -192,7 +307,6 @@ QSize jpegPixelSize(const QByteArray& bytes) {
   QSize size;
   if (readHeaderInto(d, bytes))
     size = QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));
-  jpeg_destroy_decompress(&d.cinfo);
   return size;
 }
 

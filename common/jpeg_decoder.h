@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <memory>
 
 #include "jpeg_scale.h"
+#include "picture_rows.h"
+
+class QIODevice;
 
 namespace keldoc {
 
@@ -37,6 +41,23 @@ QImage decodeJpeg(const QByteArray& bytes, int eighths = kJpegFullScale);
 // either side: read at the smallest scale that covers `size` and shrunk by area a row at a
 // time, so that the larger decoding is never held whole. Throws as decodeJpeg does.
 QImage decodeJpegToSize(const QByteArray& bytes, QSize size);
+
+// Decodes a JPEG file read from a device a buffer at a time, at full size and a row at a time,
+// so that neither the file nor the picture is ever held whole. Construction reads the header and
+// refuses what decodeJpeg refuses from it; every step throws keldoc::Error in libjpeg's words, a
+// file that ends early included. Data after the last row is not read.
+class JpegRows : public PictureRows {
+ public:
+  explicit JpegRows(QIODevice& device);
+  ~JpegRows() override;
+  QSize size() const override;
+  const uchar* nextRow() override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> s_;
+};
 
 // The pixel size a JPEG file declares in its header, read without decoding
 // any pixel; an empty size when the header cannot be read.

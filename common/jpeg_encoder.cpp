@@ -12,67 +12,71 @@ extern "C" {
 namespace keldoc {
 namespace {
 
-// State that must survive a longjmp lives here, outside the setjmp frame.
+// State that must survive a longjmp lives here, outside the setjmp frame; it is released
+// however the encoding ends, a row's exception included.
 struct Encoding {
+  Encoding() { cinfo.err = installJpegErrorManager(err); }
+  ~Encoding() {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+  }
+  Encoding(const Encoding&) = delete;
+  Encoding& operator=(const Encoding&) = delete;
+
   jpeg_compress_struct cinfo{};
   JpegErrorManager err{};
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
 };
 
-// libjpeg-turbo reads these layouts directly; every other one is converted first.
-J_COLOR_SPACE directColorSpace(QImage::Format format) {
-  switch (format) {
-    case QImage::Format_RGB888:
-      return JCS_RGB;
-    case QImage::Format_BGR888:
-      return JCS_EXT_BGR;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-      return JCS_EXT_BGRX;
-#endif
-    default:
-      return JCS_UNKNOWN;
-  }
-}
-
-bool encodeInto(Encoding& e, const QImage& rgb, J_COLOR_SPACE colorSpace, int quality) {
-  e.cinfo.err = installJpegErrorManager(e.err);
+// Each step that calls into libjpeg sets its own jump point, so that a row can be fetched, and
+// can throw, between them.
+bool startEncoding(Encoding& e, QSize size, int quality) {
   if (setjmp(e.err.jump)) return false;
   jpeg_create_compress(&e.cinfo);
   jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
-  e.cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
-  e.cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
-  e.cinfo.input_components = colorSpace == JCS_EXT_BGRX ? 4 : 3;
-  e.cinfo.in_color_space = colorSpace;
+  e.cinfo.image_width = static_cast<JDIMENSION>(size.width());
+  e.cinfo.image_height = static_cast<JDIMENSION>(size.height());
+  e.cinfo.input_components = 3;
+  e.cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&e.cinfo);
   jpeg_set_quality(&e.cinfo, quality, TRUE);
   jpeg_start_compress(&e.cinfo, TRUE);
-  while (e.cinfo.next_scanline < e.cinfo.image_height) {
-    auto row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(e.cinfo.next_scanline)));
-    jpeg_write_scanlines(&e.cinfo, &row, 1);
-  }
+  return true;
+}
+
+bool writeRow(Encoding& e, const uchar* row) {
+  if (setjmp(e.err.jump)) return false;
+  auto line = const_cast<JSAMPROW>(row);
+  jpeg_write_scanlines(&e.cinfo, &line, 1);
+  return true;
+}
+
+bool finishEncoding(Encoding& e) {
+  if (setjmp(e.err.jump)) return false;
   jpeg_finish_compress(&e.cinfo);
   return true;
 }
 
 }  // namespace
 
-QByteArray encodeJpeg(const QImage& picture, int quality) {
-  const J_COLOR_SPACE direct = directColorSpace(picture.format());
-  const QImage rgb = direct != JCS_UNKNOWN ? picture : picture.convertToFormat(QImage::Format_RGB888);
-  const J_COLOR_SPACE colorSpace = direct != JCS_UNKNOWN ? direct : JCS_RGB;
-  if (rgb.isNull() || rgb.width() == 0 || rgb.height() == 0)
-    throw Error(QStringLiteral("there is no picture to compress"));
+QByteArray encodeJpeg(PictureRows& rows, int quality) {
+  const QSize size = rows.size();
+  if (size.isEmpty()) throw Error(QStringLiteral("there is no picture to compress"));
   Encoding e;
-  const bool ok = encodeInto(e, rgb, colorSpace, quality);
-  QByteArray bytes;
-  if (ok) bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), static_cast<qsizetype>(e.size));
-  jpeg_destroy_compress(&e.cinfo);
-  std::free(e.buffer);
-  if (!ok) throw Error(QStringLiteral("the picture cannot be compressed as JPEG: %1").arg(QString::fromLocal8Bit(e.err.message)));
-  return bytes;
+  bool ok = startEncoding(e, size, quality);
+  for (int y = 0; ok && y < size.height(); ++y) ok = writeRow(e, rows.nextRow());
+  if (ok) ok = finishEncoding(e);
+  if (!ok)
+    throw Error(QStringLiteral("the picture cannot be compressed as JPEG: %1")
+                    .arg(QString::fromLocal8Bit(e.err.message)));
+  return QByteArray(reinterpret_cast<const char*>(e.buffer), static_cast<qsizetype>(e.size));
+}
+
+QByteArray encodeJpeg(const QImage& picture, int quality) {
+  if (picture.isNull()) throw Error(QStringLiteral("there is no picture to compress"));
+  ImageRows rows(picture);
+  return encodeJpeg(rows, quality);
 }
 
 }  // namespace keldoc

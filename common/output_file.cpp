@@ -78,6 +78,12 @@ OutputFile::OutputFile(const QString& target) {
     const QByteArray name = encodeFileName(target);
     struct stat st {};
     const bool exists = ::stat(name.constData(), &st) == 0;
+    const int missing = errno;
+    // Writing a new file in the place of a link that leads nowhere would lose the link.
+    struct stat link {};
+    if (!exists && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+      throw refuse(
+          QStringLiteral("it is a symbolic link that leads to no file (%1)").arg(reason(missing)));
     if (exists && S_ISDIR(st.st_mode)) throw refuse(QStringLiteral("it is a directory"));
     if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
       fd_ = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);

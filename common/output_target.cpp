@@ -1,11 +1,14 @@
 #include "output_target.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QHash>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "error.h"
 #include "file_name.h"
@@ -43,6 +46,37 @@ void requireDistinctOutputs(const QStringList& inputs, const QStringList& output
                                ? QStringLiteral("to standard output")
                                : QStringLiteral("\"%1\"").arg(shownFileName(outputs[i]))));
     firstWriter.insert(output, i);
+  }
+}
+
+namespace {
+
+// The regular file a name leads to, following links; none for anything else, so that a terminal
+// or a pipe standing for both an input and an output is no clash.
+std::optional<std::pair<dev_t, ino_t>> regularFile(const QString& name) {
+  struct stat st {};
+  const bool found = name == QLatin1String("-")
+                         ? ::fstat(STDOUT_FILENO, &st) == 0
+                         : ::stat(encodeFileName(name).constData(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode)) return std::nullopt;
+  return std::pair(st.st_dev, st.st_ino);
+}
+
+}  // namespace
+
+void requireOutputsApartFromInputs(const QStringList& inputs, const QStringList& outputs) {
+  for (const QString& output : outputs) {
+    const auto written = regularFile(output);
+    if (!written) continue;
+    for (const QString& input : inputs) {
+      if (regularFile(input) != written) continue;
+      const QString shownOutput =
+          output == QLatin1String("-")
+              ? QStringLiteral("standard output")
+              : QStringLiteral("the output \"%1\"").arg(shownFileName(output));
+      throw Error(QStringLiteral("%1 is the input \"%2\" itself; nothing was written")
+                      .arg(shownOutput, shownFileName(input)));
+    }
   }
 }
 

@@ -20,4 +20,9 @@ void makeFolder(const QString& path);
 // writes outputs[i]. Throws keldoc::Error naming both inputs and the output.
 void requireDistinctOutputs(const QStringList& inputs, const QStringList& outputs);
 
+// Refuses, before anything is written, an output that is the same regular file as one of the
+// inputs, whatever names and links lead to it: "-" is whatever standard output is. Throws
+// keldoc::Error naming both.
+void requireOutputsApartFromInputs(const QStringList& inputs, const QStringList& outputs);
+
 }  // namespace keldoc

@@ -18,4 +18,8 @@ struct PageRange {
 // what is wrong when the text is not such a list or names a page outside 1..pageCount.
 std::vector<PageRange> parsePageList(QStringView text, int pageCount);
 
+// Throws keldoc::Error, as parsePageList does, for a text that is wrong in any document: not a
+// page list, or naming page 0.
+void checkPageList(QStringView text);
+
 }  // namespace keldoc

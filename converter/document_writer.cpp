@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <functional>
+#include <utility>
 
 #include "base64.h"
 #include "error.h"
 #include "file_name.h"
 #include "jpeg_encoder.h"
 #include "output_file.h"
+#include "picture_reader.h"
 
 namespace keldoc {
 namespace {
@@ -111,6 +113,9 @@ void emitPhpScript(const QString& name, QStringView base64, const LineSink& sink
   sink(u"header(\"Content-type: application/keldoc; charset=UTF-8\");");
   sink(QStringLiteral("header(\"Content-Disposition:inline;filename=\\\"") + phpStringText(name) +
        QStringLiteral(".keldoc\\\"\");"));
+  // The document's byte-order mark goes out after the headers: sent before them, as output
+  // outside the PHP block, it would send them too early wherever PHP does not buffer its output.
+  sink(u"echo \"\\xEF\\xBB\\xBF\";");
   sink(echoLine(kXmlDeclaration));
   sink(echoLine(kRootStart));
   sink(u"outjpeg();");
@@ -132,6 +137,22 @@ void emitFile(OutputKind kind, const QString& name, QStringView base64, const Li
     emitDocument(name, base64, sink);
   else
     emitPhpScript(name, base64, sink);
+}
+
+// The file's bytes in pieces: the byte-order mark of a document, then each line in UTF-8 with
+// CR LF.
+void emitBytes(OutputKind kind, const QString& name, QStringView base64,
+               const std::function<void(QByteArrayView)>& write) {
+  if (kind == OutputKind::Document) write("\xEF\xBB\xBF");
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  QByteArray bytes;
+  emitFile(kind, name, base64, [&](QStringView line) {
+    bytes.resize(utf8.requiredSpace(line.size()) + 2);
+    char* end = utf8.appendToBuffer(bytes.data(), line);
+    *end++ = '\r';
+    *end++ = '\n';
+    write(QByteArrayView(bytes.constData(), end - bytes.constData()));
+  });
 }
 
 // The character of name that a document cannot carry, or an empty string: a control character
@@ -196,16 +217,7 @@ QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base
   QByteArray out;
   // The base64 text with its line starts and ends, plus room for the rest.
   out.reserve(base64.size() + base64.size() / kSliceLength * 4 + 16 * name.size() + 2048);
-  out += "\xEF\xBB\xBF";
-  QStringEncoder utf8(QStringEncoder::Utf8);
-  emitFile(kind, name, base64, [&](QStringView line) {
-    const qsizetype at = out.size();
-    out.resize(at + utf8.requiredSpace(line.size()) + 2);
-    char* end = utf8.appendToBuffer(out.data() + at, line);
-    *end++ = '\r';
-    *end++ = '\n';
-    out.truncate(end - out.constData());
-  });
+  emitBytes(kind, name, base64, [&](QByteArrayView bytes) { out += bytes; });
   return out;
 }
 
@@ -215,14 +227,26 @@ void writePicture(const QImage& picture, int quality, OutputKind kind, const QSt
 
 void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath,
                   const QString& name) {
+  ImageRows rows(picture);
+  writePicture(rows, quality, kind, outputPath, name);
+}
+
+void writePicture(PictureRows& rows, int quality, OutputKind kind, const QString& outputPath,
+                  const QString& name) {
   checkPictureName(name, outputPath);
   QByteArray jpeg;
   try {
-    jpeg = encodeJpeg(picture, quality);
+    jpeg = encodeJpeg(rows, quality);
+  } catch (const PictureReadError&) {
+    throw;
   } catch (const Error& e) {
     throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shownPath(outputPath), e.message()));
   }
-  writeWholeFile(outputPath, outputBytes(kind, name, encodeBase64(jpeg)));
+  const QString base64 = encodeBase64(std::exchange(jpeg, {}));
+  OutputFile file(outputPath);
+  emitBytes(kind, name, base64,
+            [&](QByteArrayView bytes) { file.write(bytes.data(), bytes.size()); });
+  file.commit();
 }
 
 }  // namespace keldoc

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "picture_rows.h"
+
 namespace keldoc {
 
 // What the save command writes: the radio group's item 0 is a document, any
@@ -28,14 +30,17 @@ QString pictureNameForPath(const QString& outputPath, OutputKind kind);
 // in 128-character slices after two TABs each.
 QStringList outputLines(OutputKind kind, const QString& name, const QString& base64);
 
-// The same lines as the file holds them: UTF-8 with a byte-order mark and
-// CR LF after every line, the last included.
+// The same lines as the file holds them: UTF-8 with CR LF after every line, the last included;
+// a document starts with a byte-order mark, which a script sends after its headers.
 QByteArray outputBytes(OutputKind kind, const QString& name, const QString& base64);
 
-// The whole save: JPEG at the quality, base64, lines, file, written through OutputFile (so "-"
-// is standard output). Nothing is written when any step fails, and a picture name holding a
+// The whole save: JPEG at the quality (the rows compressed as they come), base64, lines, file,
+// written through OutputFile (so "-" is standard output). Nothing is written when any step
+// fails, a row's PictureReadError passing on as it is, and a picture name holding a
 // character below U+0020, U+007F, U+FFFE, U+FFFF or half of a surrogate pair is refused: such a
 // character would break the script's lines and headers or cannot stand in an XML document.
+void writePicture(PictureRows& rows, int quality, OutputKind kind, const QString& outputPath,
+                  const QString& pictureName);
 void writePicture(const QImage& picture, int quality, OutputKind kind, const QString& outputPath,
                   const QString& pictureName);
 // The same, with the picture name taken from outputPath.

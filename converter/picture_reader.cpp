@@ -1,8 +1,10 @@
 #include "picture_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "error.h"
 #include "file_name.h"
@@ -47,7 +51,7 @@ struct BitmapLayout {
   }
 };
 
-std::optional<BitmapLayout> layoutOf(QFile& file) {
+std::optional<BitmapLayout> layoutOf(QIODevice& file) {
   const QByteArray header = file.peek(54);
   if (header.size() < 26 || !header.startsWith("BM")) return std::nullopt;
   const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(header.constData() + at); };
@@ -65,7 +69,7 @@ std::optional<BitmapLayout> layoutOf(QFile& file) {
       QStringLiteral("the bitmap is truncated: %1 of %2 bytes").arg(available).arg(declared));
 }
 
-qint64 availableData(const QFile& file, const BitmapLayout& layout) {
+qint64 availableData(const QIODevice& file, const BitmapLayout& layout) {
   return std::max<qint64>(0, file.size() - layout.offset);
 }
 
@@ -112,7 +116,7 @@ bool decodeRuns(const QByteArray& data, QImage& picture, bool fourBit, bool bott
 
 // Qt's reader leaves pixels that runs jump over, and rows after a run that stops early, as the
 // memory held them; such a bitmap is read here instead, with those pixels in colour 0.
-std::optional<QImage> readRunLengthBitmap(QFile& file, const BitmapLayout& layout) {
+std::optional<QImage> readRunLengthBitmap(QIODevice& file, const BitmapLayout& layout) {
   const bool fourBit = layout.compression == kRle4;
   if (!layout.sane() || layout.bitsPerPixel != (fourBit ? 4 : 8)) return std::nullopt;
   const qint64 available = availableData(file, layout);
@@ -139,7 +143,7 @@ std::optional<QImage> readRunLengthBitmap(QFile& file, const BitmapLayout& layou
 
 // Uncompressed rows that end before the headers say they do would be read as whatever the
 // memory held: such a bitmap is refused.
-void requireCompleteRows(const QFile& file, const BitmapLayout& layout) {
+void requireCompleteRows(const QIODevice& file, const BitmapLayout& layout) {
   if (!layout.sane() || (layout.compression != kRgb && layout.compression != kBitFields &&
                          layout.compression != kAlphaBitFields))
     return;
@@ -150,7 +154,7 @@ void requireCompleteRows(const QFile& file, const BitmapLayout& layout) {
 
 // The common bitmap, uncompressed 24 bits a pixel, read straight into BGR
 // rows: its rows are laid out and padded exactly like a BGR888 image's.
-std::optional<QImage> readPlainBitmap(QFile& file, const BitmapLayout& layout) {
+std::optional<QImage> readPlainBitmap(QIODevice& file, const BitmapLayout& layout) {
   if (layout.bitsPerPixel != 24 || layout.compression != kRgb || !layout.sane())
     return std::nullopt;
   const qint64 rows = layout.rows();
@@ -168,7 +172,7 @@ std::optional<QImage> readPlainBitmap(QFile& file, const BitmapLayout& layout) {
 
 // Run-length and plain 24-bit bitmaps are read here; the rest by Qt's reader once their rows
 // are known to be all there.
-QImage readBitmap(QFile& file) {
+QImage readBitmap(QIODevice& file) {
   if (const std::optional<BitmapLayout> layout = layoutOf(file)) {
     std::optional<QImage> picture;
     if (layout->compression == kRle8 || layout->compression == kRle4) {
@@ -187,30 +191,172 @@ QImage readBitmap(QFile& file) {
   return picture;
 }
 
-}  // namespace
+// The rows of an uncompressed 24-bit bitmap, read from the file one at a time in the order the
+// encoder takes them, whichever way the file stores them.
+class PlainBitmapRows : public PictureRows {
+ public:
+  PlainBitmapRows(QIODevice& file, const BitmapLayout& layout)
+      : file_(file),
+        layout_(layout),
+        stride_((layout.width * 3 + 3) & ~qint64(3)),
+        row_(stride_, Qt::Uninitialized) {}
+  QSize size() const override { return {int(layout_.width), int(layout_.rows())}; }
+  const uchar* nextRow() override {
+    const qint64 y = next_++;
+    const qint64 stored = layout_.height > 0 ? layout_.rows() - 1 - y : y;
+    if (!file_.seek(layout_.offset + stored * stride_) ||
+        file_.read(row_.data(), stride_) != stride_)
+      throw Error(QStringLiteral("row %1 cannot be read (%2)").arg(y + 1).arg(file_.errorString()));
+    auto* row = reinterpret_cast<uchar*>(row_.data());
+    for (qint64 x = 0; x < layout_.width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+    return row;
+  }
 
-QImage readPicture(const QString& path) {
-  const QString shown = shownFileName(QDir::toNativeSeparators(path));
-  QFile file;
+ private:
+  QIODevice& file_;
+  BitmapLayout layout_;
+  qint64 stride_;
+  QByteArray row_;
+  qint64 next_ = 0;
+};
+
+// A bitmap whose rows the file can give one at a time, or none.
+std::unique_ptr<PictureRows> bitmapRowsFromFile(QIODevice& file) {
+  const std::optional<BitmapLayout> layout = layoutOf(file);
+  if (!layout || layout->bitsPerPixel != 24 || layout->compression != kRgb || !layout->sane())
+    return nullptr;
+  requireCompleteRows(file, *layout);
+  return std::make_unique<PlainBitmapRows>(file, *layout);
+}
+
+// More than a pipe or device may give for one picture: no bitmap the converter reads is larger,
+// and a device that never ends is stopped.
+constexpr qint64 kMaxStreamBytes = qint64(2) << 30;
+
+enum class PictureFormat { Jpeg, Bitmap };
+
+// A picture file opened for reading, its format told. Regular files are read where they lie; a
+// bitmap from a pipe or a device is read into memory first, since its reader seeks.
+struct PictureFile {
+  QString shown;
+  PictureFormat format;
+  std::unique_ptr<QIODevice> device;
+
+  [[noreturn]] void fail(const QString& why) const {
+    throw PictureReadError(QStringLiteral("Cannot read the picture \"%1\" as %2: %3")
+                               .arg(shown,
+                                    format == PictureFormat::Jpeg
+                                        ? QStringLiteral("JPEG")
+                                        : QStringLiteral("a Windows bitmap"),
+                                    why));
+  }
+};
+
+PictureFile openPictureFile(const QString& path, PictureFormatFrom from) {
+  PictureFile picture{shownFileName(QDir::toNativeSeparators(path)), PictureFormat::Bitmap, {}};
+  const auto refuse = [&](const QString& why) {
+    return PictureReadError(
+        QStringLiteral("Cannot open the picture \"%1\": %2").arg(picture.shown, why));
+  };
   const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
     const QString reason = systemErrorText(errno);
     if (fd >= 0) ::close(fd);
-    throw Error(QStringLiteral("Cannot open the picture \"%1\": %2").arg(shown, reason));
+    throw refuse(reason);
   }
-  if (QFileInfo(path).suffix().compare(u"jpg", Qt::CaseInsensitive) == 0) {
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw refuse(QStringLiteral("it is a directory"));
+  }
+  auto file = std::make_unique<QFile>();
+  if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw refuse(file->errorString());
+  }
+  const QByteArray head = file->peek(3);
+  if (from == PictureFormatFrom::Content) {
+    if (head.isEmpty()) throw refuse(QStringLiteral("it is empty"));
+    if (head.startsWith("\xFF\xD8\xFF"))
+      picture.format = PictureFormat::Jpeg;
+    else if (!head.startsWith("BM"))
+      throw refuse(QStringLiteral("it is neither a JPEG file nor a Windows bitmap"));
+  } else if (QFileInfo(path).suffix().compare(u"jpg", Qt::CaseInsensitive) == 0) {
+    picture.format = PictureFormat::Jpeg;
+  }
+  // JPEG data is only ever read forwards; a bitmap is read from a copy that can seek, unless its
+  // first bytes show that it is none.
+  if (!file->isSequential() || picture.format == PictureFormat::Jpeg || !head.startsWith("BM")) {
+    picture.device = std::move(file);
+    return picture;
+  }
+  QByteArray bytes;
+  for (;;) {
+    const QByteArray chunk = file->read(1 << 20);
+    if (chunk.isEmpty()) break;
+    if (bytes.size() + chunk.size() > kMaxStreamBytes)
+      throw refuse(QStringLiteral("it gives more than %1 MB").arg(kMaxStreamBytes >> 20));
+    bytes += chunk;
+  }
+  auto buffer = std::make_unique<QBuffer>();
+  buffer->setData(bytes);
+  buffer->open(QIODevice::ReadOnly);
+  picture.device = std::move(buffer);
+  return picture;
+}
+
+// Rows that keep the file they are read from, and name it in their errors.
+class PictureFileRows : public PictureRows {
+ public:
+  PictureFileRows(PictureFile file, std::unique_ptr<PictureRows> rows)
+      : file_(std::move(file)), rows_(std::move(rows)) {}
+  QSize size() const override { return rows_->size(); }
+  const uchar* nextRow() override {
     try {
-      return decodeJpeg(file.readAll());
+      return rows_->nextRow();
     } catch (const Error& e) {
-      throw Error(
-          QStringLiteral("Cannot read the picture \"%1\" as JPEG: %2").arg(shown, e.message()));
+      file_.fail(e.message());
     }
   }
+
+ private:
+  PictureFile file_;
+  std::unique_ptr<PictureRows> rows_;
+};
+
+}  // namespace
+
+QImage readPicture(const QString& path, PictureFormatFrom from) {
+  const PictureFile file = openPictureFile(path, from);
   try {
-    return readBitmap(file);
+    if (file.format == PictureFormat::Bitmap) return readBitmap(*file.device);
+    JpegRows rows(*file.device);
+    QImage picture =
+        allocatePicture(rows.size().width(), rows.size().height(), QImage::Format_RGB888);
+    if (picture.isNull())
+      throw Error(QStringLiteral("there is not enough memory for its %1 x %2 pixels")
+                      .arg(rows.size().width())
+                      .arg(rows.size().height()));
+    const qsizetype rowBytes = qsizetype(picture.width()) * 3;
+    for (int y = 0; y < picture.height(); ++y)
+      std::memcpy(picture.scanLine(y), rows.nextRow(), size_t(rowBytes));
+    return picture;
   } catch (const Error& e) {
-    throw Error(QStringLiteral("Cannot read the picture \"%1\" as a Windows bitmap: %2")
-                    .arg(shown, e.message()));
+    file.fail(e.message());
+  }
+}
+
+std::unique_ptr<PictureRows> openPictureRows(const QString& path, PictureFormatFrom from) {
+  PictureFile file = openPictureFile(path, from);
+  try {
+    std::unique_ptr<PictureRows> rows;
+    if (file.format == PictureFormat::Jpeg)
+      rows = std::make_unique<JpegRows>(*file.device);
+    else if (!(rows = bitmapRowsFromFile(*file.device)))
+      rows = std::make_unique<ImageRows>(readBitmap(*file.device));
+    return std::make_unique<PictureFileRows>(std::move(file), std::move(rows));
+  } catch (const Error& e) {
+    file.fail(e.message());
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QThread>
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
 #include "page_list.h"
@@ -73,7 +72,7 @@ CommandLine::CommandLine(const ToolCommand& command, const QStringList& args) {
                                       });
   if (takesPages && parser_.isSet(QStringLiteral("pages"))) {
     try {
-      parsePageList(parser_.value(QStringLiteral("pages")), std::numeric_limits<int>::max());
+      checkPageList(parser_.value(QStringLiteral("pages")));
     } catch (const Error& e) {
       throw UsageError{e.message()};
     }

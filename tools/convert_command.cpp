@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 #include "command_line.h"
 #include "document_writer.h"
@@ -38,7 +39,10 @@ int runConvert(const CommandLine& commandLine, const CancelFlag& stop) {
     const QString name = targets[i] == QLatin1String("-")
                              ? fileNameText(QFileInfo(pictures[i]).completeBaseName())
                              : pictureNameForPath(targets[i], kind);
-    writePicture(readPicture(pictures[i]), quality, kind, targets[i], name);
+    // The file's bytes tell its format, whatever its name.
+    const std::unique_ptr<PictureRows> rows =
+        openPictureRows(pictures[i], PictureFormatFrom::Content);
+    writePicture(*rows, quality, kind, targets[i], name);
   }
   return kExitOk;
 }

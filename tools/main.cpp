@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "command_line.h"
@@ -72,6 +73,10 @@ int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
     if (e.kind() == keldoc::ErrorKind::Cancelled)
       return keldoc::kExitSignal + (stopSignals.received() != 0 ? stopSignals.received() : SIGINT);
     return keldoc::kExitFailure;
+  } catch (const std::bad_alloc&) {
+    // Whatever was being made is incomplete; any file being written is left as it was.
+    printText(stderr, prefix + QStringLiteral("there is not enough memory to finish\n"));
+    return keldoc::kExitFailure;
   }
 }
 
@@ -104,8 +109,16 @@ int main(int argc, char** argv) {
     printText(stdout, QStringLiteral("keldoc-tool %1\n").arg(QStringLiteral(KELDOC_VERSION)));
     return keldoc::kExitOk;
   }
-  printText(
-      stderr,
-      QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)\n").arg(name));
+  if (name.startsWith(QLatin1Char('-'))) {
+    // -v is many programs' version option; ours is spelt out.
+    const bool version = name == QLatin1String("-v") || name == QLatin1String("-V") ||
+                         name == QLatin1String("-version");
+    printText(stderr, QStringLiteral("keldoc-tool: unknown option %1%2 (see keldoc-tool --help)\n")
+                          .arg(keldoc::shownFileName(name),
+                               version ? QStringLiteral(": the version is --version") : QString()));
+    return keldoc::kExitUsage;
+  }
+  printText(stderr, QStringLiteral("keldoc-tool: unknown command \"%1\" (see keldoc-tool --help)\n")
+                        .arg(keldoc::shownFileName(name)));
   return keldoc::kExitUsage;
 }

@@ -109,6 +109,15 @@ void refuseSharedOutputs(const QStringList& inputs, const QStringList& outputs) 
   } catch (const Error& e) {
     throw UsageError{e.message()};
   }
+  refuseInputsAsOutputs(inputs, outputs);
+}
+
+void refuseInputsAsOutputs(const QStringList& inputs, const QStringList& outputs) {
+  try {
+    requireOutputsApartFromInputs(inputs, outputs);
+  } catch (const Error& e) {
+    throw UsageError{e.message()};
+  }
 }
 
 }  // namespace keldoc

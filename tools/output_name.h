@@ -38,8 +38,11 @@ class OutputName {
   bool directory_;
 };
 
-// Throws UsageError, before anything is written, when two inputs would write the same output:
-// inputs[i] writes outputs[i].
+// Throws UsageError, before anything is written, when two inputs would write the same output
+// (inputs[i] writes outputs[i]) or an output is one of the inputs.
 void refuseSharedOutputs(const QStringList& inputs, const QStringList& outputs);
+
+// Throws UsageError, before anything is written, when one of the outputs is one of the inputs.
+void refuseInputsAsOutputs(const QStringList& inputs, const QStringList& outputs);
 
 }  // namespace keldoc

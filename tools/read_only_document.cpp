@@ -9,7 +9,13 @@ ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional,
                          std::function<void(const ViewerState&)> decodePicturesFirst) {
   ViewerState state;
   state.decodePicturesFirst = std::move(decodePicturesFirst);
-  if (LoadDocument(path, state, regional, {}, DeleteRequest::Ignore) != LoadOutcome::Loaded)
+  LoadOutcome outcome;
+  try {
+    outcome = LoadDocument(path, state, regional, {}, DeleteRequest::Ignore);
+  } catch (const NotDocumentError& e) {
+    throw NotKeldocError(e.message() + QStringLiteral("; this is not a KelDoc document"));
+  }
+  if (outcome != LoadOutcome::Loaded)
     throw NotKeldocError(
         QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
             .arg(shownFileName(path)));

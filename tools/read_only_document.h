@@ -9,8 +9,8 @@ namespace keldoc {
 // Loads a document for reading: a delete request in it is never honoured. The book shares the
 // program's picture cache; decodePicturesFirst, when given, decodes the pictures the command
 // will draw before the others are checked (see ViewerState).
-// Throws NotKeldocError when the root is not keldoc, keldoc::Error when the
-// file cannot be read or loaded.
+// Throws NotKeldocError when the root is not keldoc or the file is no XML document up to its
+// root, keldoc::Error when the file cannot be read or loaded.
 ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional,
                          std::function<void(const ViewerState&)> decodePicturesFirst = {});
 

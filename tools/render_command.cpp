@@ -84,6 +84,9 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
                                       "give a directory")
                            .arg(pages.size())
                            .arg(shownFileName(output.path(input)))};
+    QStringList outputs;
+    for (const int page : pages) outputs << output.path(input, page + 1, count);
+    refuseInputsAsOutputs(inputs, outputs);
     // The book does not change while it is drawn, so the threads share it; each draws through
     // a context of its own, which holds what one drawing thread keeps. The threads go to pages
     // first; those left over draw the bands of each page.
@@ -105,8 +108,8 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
     QStringList notices;
     const auto draw = [&](DrawingContext& context, int i) {
       context.throwIfCancelled();
-      writePage(context, state.title, pages[size_t(i)], resolution, format,
-                output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
+      writePage(context, state.title, pages[size_t(i)], resolution, format, outputs[i],
+                bandWorkers);
       drawn[size_t(i)] = context.takeDrawnPages();
       written[size_t(i)] = true;
     };

@@ -72,6 +72,7 @@ int runThumbnail(const CommandLine& commandLine, const CancelFlag& stop) {
   if (!commandLine.isSet(QStringLiteral("output"))) {
     const QStringList& args = commandLine.positional();
     if (args.size() != 3) throw UsageError{QStringLiteral("expected FILE OUT.png SIZE")};
+    refuseInputsAsOutputs({args[0]}, {args[1]});
     writePagePicture(thumbnail(StopReport({args[0]}), 0, args[0], parseSize(args[2]), stop),
                      PageFormat::Png, args[1]);
     return kExitOk;

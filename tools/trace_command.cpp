@@ -6,6 +6,7 @@
 #include "kel_book.h"
 #include "object_drawing.h"
 #include "output_file.h"
+#include "output_name.h"
 #include "qt_text_measurer.h"
 #include "read_only_document.h"
 #include "recording_surface.h"
@@ -32,6 +33,7 @@ class TraceSurface : public RecordingSurface {
 int runTrace(const CommandLine& commandLine, const CancelFlag& stop) {
   const QStringList& inputs = commandLine.inputs("document");
   if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
+  refuseInputsAsOutputs(inputs, {QStringLiteral("-")});
   const PageResolution resolution = pageResolution(commandLine);
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const StopReport report(inputs);

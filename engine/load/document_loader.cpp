@@ -10,6 +10,7 @@
 #include "base64.h"
 #include "document_file.h"
 #include "error.h"
+#include "file_name.h"
 #include "jpeg_decoder.h"
 #include "kel_object_factory.h"
 #include "picture_prefetch.h"
@@ -292,12 +293,14 @@ LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const Regiona
   const RunningLoad running(fname, state);
   DocumentFile file = readDocumentFile(fname);
   // The builder holds parts of the document: it goes before the reader.
-  XmlReader reader(QFileInfo(fname).fileName());
+  XmlReader reader(shownFileName(QFileInfo(fname).fileName()));
   BookBuilder builder(fname, state, regional, pump);
   try {
     reader.read(std::move(file.bytes), builder);
-  } catch (const XmlParseError&) {
+  } catch (const XmlParseError& e) {
+    const bool keldoc = builder.isKeldoc();
     builder.undo();
+    if (!keldoc) throw NotDocumentError(e.message());
     throw;
   } catch (const Error&) {
     builder.checkUnchecked();

@@ -7,6 +7,7 @@
 
 #include "kel_book.h"
 #include "regional_settings.h"
+#include "xml_reader.h"
 
 namespace keldoc {
 
@@ -33,6 +34,14 @@ struct ViewerState {
   int startPageIndex() const {
     return CurrentBook && nowpage >= 1 && nowpage <= CurrentBook->count() ? nowpage - 1 : -1;
   }
+};
+
+// Thrown by LoadDocument for a file the parser stops on before a keldoc root element (text,
+// a picture, an empty file, or another XML document that is not well-formed): it is no
+// document, whatever else is wrong with it.
+class NotDocumentError : public XmlParseError {
+ public:
+  using XmlParseError::XmlParseError;
 };
 
 enum class LoadOutcome {

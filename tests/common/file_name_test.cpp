@@ -32,6 +32,9 @@ TEST(FileName, BytesThatAreNotUtf8AreShownEscapedAndCarriedAsReplacement) {
   const QString name = decodeFileName("a\xFF\xE3\x81.keldoc");
   EXPECT_EQ(shownFileName(name), QStringLiteral("a\\xFF\\xE3\\x81.keldoc"));
   EXPECT_EQ(fileNameText(name), QStringLiteral("a\uFFFD\uFFFD\uFFFD.keldoc"));
+  // Control characters, C1 ones included, as their UTF-8 bytes.
+  EXPECT_EQ(shownFileName(QStringLiteral("a\nb\x7F\u0085\u00A0.keldoc")),
+            QStringLiteral("a\\x0Ab\\x7F\\xC2\\x85\u00A0.keldoc"));
   const QString astral = decodeFileName("\xF0\x90\x82\x80");
   EXPECT_EQ(shownFileName(astral), astral);
   EXPECT_EQ(fileNameText(astral), astral);

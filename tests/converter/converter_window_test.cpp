@@ -129,6 +129,7 @@ TEST_F(ConverterWindow, OpensJpegAndBitmapPicturesAndNamesThem) {
     open(c.jpeg ? writeJpeg(c.file, picture) : writeBitmap(c.file, picture));
     EXPECT_EQ(errors_, QStringList());
     EXPECT_EQ(form_.Image1->picture().size(), picture.size());
+    EXPECT_LE(form_.Image1->picture().depth(), 24) << "more than 3 bytes a pixel held";
     EXPECT_EQ(form_.Image1->size(), picture.size());
     EXPECT_EQ(form_.fname, c.fname);
   }

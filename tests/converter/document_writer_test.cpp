@@ -31,9 +31,11 @@ QByteArray readAll(const QString& path) {
   return file.readAll();
 }
 
-// The file's lines without BOM and line ends.
+// The file's lines without byte-order mark and line ends.
 QStringList fileLines(const QString& path) {
-  QString text = QString::fromUtf8(readAll(path).mid(3));
+  QByteArray bytes = readAll(path);
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QString text = QString::fromUtf8(bytes);
   text.chop(2);
   return text.split(QStringLiteral("\r\n"));
 }
@@ -51,8 +53,7 @@ TEST_F(DocumentWriter, WritesTheGoldenDocumentAndScript) {
     writePicture(smallPicture(), 80, kind, path(name));
     const QByteArray bytes = readAll(path(name));
     EXPECT_EQ(bytes, readAll(kGoldenDir + QLatin1Char('/') + name));
-    EXPECT_TRUE(bytes.startsWith(kind == OutputKind::Document ? "\xEF\xBB\xBF<?xml"
-                                                              : "\xEF\xBB\xBF<?php\r\n"));
+    EXPECT_TRUE(bytes.startsWith(kind == OutputKind::Document ? "\xEF\xBB\xBF<?xml" : "<?php\r\n"));
     EXPECT_TRUE(bytes.endsWith(kind == OutputKind::Document ? "</keldoc>\r\n" : "?>\r\n"));
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "a line end without CR";
   }
@@ -123,9 +124,9 @@ TEST_F(DocumentWriter, NamesThePictureAfterTheFileInBothKinds) {
   EXPECT_EQ(
       script[2],
       QStringLiteral("header(\"Content-Disposition:inline;filename=\\\"holiday.keldoc\\\"\");"));
-  EXPECT_EQ(script[7], QStringLiteral("echo \"\t\t<drawjpeg name=\\\"holiday\\\" x=\\\"10\\\" "
+  EXPECT_EQ(script[8], QStringLiteral("echo \"\t\t<drawjpeg name=\\\"holiday\\\" x=\\\"10\\\" "
                                       "y=\\\"10\\\" width=\\\"100\\\" />\\n\";"));
-  EXPECT_EQ(script[12], QStringLiteral("\t<jpeg name=\"holiday\">"));
+  EXPECT_EQ(script[13], QStringLiteral("\t<jpeg name=\"holiday\">"));
   writePicture(smallPicture(), 80, OutputKind::Document, path(QStringLiteral("写真.keldoc")));
   EXPECT_EQ(fileLines(path(QStringLiteral("写真.keldoc")))[2],
             QStringLiteral("\t<jpeg name=\"写真\">"));
@@ -146,6 +147,7 @@ TEST(OutputLines, EscapeTheNameForXmlAndPhp) {
       QStringLiteral("header(\"Content-type: application/keldoc; charset=UTF-8\");"),
       QStringLiteral(
           "header(\"Content-Disposition:inline;filename=\\\"a&b<c\\\"d\\$e\\\\f.keldoc\\\"\");"),
+      QStringLiteral("echo \"\\xEF\\xBB\\xBF\";"),
       QStringLiteral("echo \"<?xml version=\\\"1.0\\\" encoding=\\\"UTF-8\\\" ?>\\n\";"),
       QStringLiteral("echo \"<keldoc papersize=\\\"9\\\" orientation=\\\"1\\\">\\n\";"),
       QStringLiteral("outjpeg();"),
@@ -172,11 +174,11 @@ TEST(OutputLines, ChoosesAnotherMarkerWhenASliceWouldEndTheHereDocument) {
        {QStringLiteral("EOF+AAAA"), QStringLiteral("EOF/AAAA"), QStringLiteral("EOF=")}) {
     const QStringList script =
         outputLines(OutputKind::PhpScript, QStringLiteral("p"), slice + tail);
-    EXPECT_EQ(script[11], QStringLiteral("print<<<EOF_"));
+    EXPECT_EQ(script[12], QStringLiteral("print<<<EOF_"));
     EXPECT_EQ(script[script.size() - 3], QStringLiteral("EOF_;"));
   }
   EXPECT_EQ(
-      outputLines(OutputKind::PhpScript, QStringLiteral("p"), slice + QStringLiteral("EOFA"))[11],
+      outputLines(OutputKind::PhpScript, QStringLiteral("p"), slice + QStringLiteral("EOFA"))[12],
       QStringLiteral("print<<<EOF"));
 }
 

@@ -118,6 +118,8 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"print", document(), "--pages", "3"}, 1, "page 3 is not in the document"},
       {{"print", document(), "-P", "No Such Queue"}, 1, "no print queue \"No Such Queue\""},
       {{"frobnicate"}, 64, "unknown command"},
+      {{"-v"}, 64, "keldoc-tool: unknown option -v: the version is --version"},
+      {{"--bogus"}, 64, "keldoc-tool: unknown option --bogus (see keldoc-tool --help)"},
       {{}, 64, "no command"},
   };
   for (const Case& c : cases) {

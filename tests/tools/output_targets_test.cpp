@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -211,6 +212,99 @@ TEST_F(OutputTargets, BatchRefusesTwoPicturesThatWouldWriteOneFile) {
                                       .arg(jpeg, inputs.path("d2/x.bmp"), out + "x.keldoc")))
       << result.err.toStdString();
   EXPECT_FALSE(QFile::exists(out)) << "something was written";
+}
+
+// An output that is an input, under any name or link, would replace what is being read: refused
+// as a usage error before anything is written.
+TEST_F(OutputTargets, OutputThatIsAnInputIsRefused) {
+  const QString doc = document();
+  const QString photo = picture();
+  ASSERT_EQ(::link(QFile::encodeName(doc).constData(),
+                   QFile::encodeName(inputs.path("hard.keldoc")).constData()),
+            0);
+  QFile::link(doc, inputs.path("soft.pdf"));
+  QFile::link(photo, inputs.path("soft.keldoc"));
+  const QString png = inputs.write("page-2.png", contentOf(doc));  // a document named like a page
+  const QStringList cases[] = {
+      {"pdf", doc, "-o", doc},
+      {"pdf", doc, "-o", inputs.path("soft.pdf")},
+      {"info", doc, "-o", inputs.path("hard.keldoc")},
+      {"text", doc, "-o", inputs.path("./sub/../report.keldoc")},
+      {"thumbnail", png, png, "64"},
+      {"render", png, "-o", inputs.path("page-%d.png")},
+      {"convert", photo, "-o", photo},
+      {"convert", photo, "-o", inputs.path("soft.keldoc")},
+  };
+  QDir().mkpath(inputs.path("sub"));
+  const QByteArray docBytes = contentOf(doc), photoBytes = contentOf(photo);
+  for (const QStringList& args : cases) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const ToolRun result = tool(args);
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_TRUE(result.err.contains("itself; nothing was written")) << result.err.toStdString();
+    EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(contentOf(doc), docBytes);
+    EXPECT_EQ(contentOf(photo), photoBytes);
+    EXPECT_EQ(contentOf(png), docBytes);
+  }
+  // Standard output appended to the document is the document too.
+  const ToolRun appended = run("sh", {"-c", "exec \"$0\" info \"$1\" >> \"$1\"", KELDOC_TOOL, doc});
+  EXPECT_EQ(appended.exitCode, 64);
+  EXPECT_TRUE(appended.err.contains("standard output is the input")) << appended.err.toStdString();
+  EXPECT_EQ(contentOf(doc), docBytes);
+  EXPECT_EQ(QDir(inputs.path(".")).entryList(QDir::Hidden | QDir::Files).filter(".part"),
+            QStringList());
+}
+
+// A link names where the output goes: the file it leads to is replaced and the link stays; a
+// link that leads to no file is refused, and stays as it was.
+TEST_F(OutputTargets, OutputThroughASymbolicLink) {
+  const QString doc = document();
+  const QString target = inputs.write("target.pdf", QByteArray("old"));
+  QFile::link(target, inputs.path("link.pdf"));
+  ASSERT_EQ(tool({"pdf", doc, "-o", inputs.path("link.pdf")}).exitCode, 0);
+  EXPECT_TRUE(contentOf(target).startsWith("%PDF"));
+  EXPECT_TRUE(QFileInfo(inputs.path("link.pdf")).isSymLink());
+
+  QFile::link(inputs.path("nowhere.pdf"), inputs.path("dangling.pdf"));
+  QFile::link(inputs.path("loop-b.pdf"), inputs.path("loop-a.pdf"));
+  QFile::link(inputs.path("loop-a.pdf"), inputs.path("loop-b.pdf"));
+  for (const auto& [link, why] : {std::pair{"dangling.pdf", "No such file or directory"},
+                                  std::pair{"loop-a.pdf", "Too many levels of symbolic links"}}) {
+    SCOPED_TRACE(link);
+    const ToolRun result = tool({"pdf", doc, "-o", inputs.path(link)});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("Cannot write \"%1\": it is a symbolic link that leads to no file (%2)")
+            .arg(inputs.path(link), why)))
+        << result.err.toStdString();
+    EXPECT_TRUE(QFileInfo(inputs.path(link)).isSymLink());
+  }
+  EXPECT_FALSE(QFile::exists(inputs.path("nowhere.pdf")));
+}
+
+// A control character in a name would break a message over lines or move the cursor: shown as
+// its bytes, as bytes that are not UTF-8 are.
+TEST_F(OutputTargets, ControlCharactersInNamesAreShownEscaped) {
+  const QString broken = inputs.write("line\nbreak.keldoc", QByteArray("no markup"));
+  const struct {
+    QStringList args;
+    QString shown;
+  } cases[] = {
+      {{"info", broken}, "line\\x0Abreak.keldoc:1: "},
+      {{"info", inputs.path("gone\r\x1b[2J.keldoc")}, "gone\\x0D\\x1B[2J.keldoc\": "},
+      {{"pdf", document(), "-o", inputs.path("no-dir\t/x.pdf")}, "no-dir\\x09/x.pdf"},
+      {{"convert", inputs.path("tab\there.jpg"), "-o", "-"}, "tab\\x09here.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ToolRun result = tool(c.args);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(c.shown)) << result.err.toStdString();
+    EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QLatin1Char('\r')) || result.err.contains(QLatin1Char('\t')) ||
+                 result.err.contains(QChar(0x1B)));
+  }
 }
 
 // Names are bytes: one that is not UTF-8 is read, written and described under its own bytes,

@@ -1,6 +1,7 @@
-﻿<?php
+<?php
 header("Content-type: application/keldoc; charset=UTF-8");
 header("Content-Disposition:inline;filename=\"small.keldoc\"");
+echo "\xEF\xBB\xBF";
 echo "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 echo "<keldoc papersize=\"9\" orientation=\"1\">\n";
 outjpeg();
