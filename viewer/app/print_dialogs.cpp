@@ -1,6 +1,7 @@
 #include "print_dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -82,16 +83,18 @@ QList<QPageSize> pdfPapers() {
 // Printer, paper and orientation. An empty printer entry stands for the PDF
 // file the print dialog chose, which stays the output.
 class PrinterSetupDialog : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(keldoc::PrinterSetupDialog)
+
  public:
   PrinterSetupDialog(QPrinter& device, QWidget* parent)
       : QDialog(parent),
         device_(device),
         printers_(new QComboBox),
         papers_(new QComboBox),
-        portrait_(new QRadioButton(QStringLiteral("縦"))),
-        landscape_(new QRadioButton(QStringLiteral("横"))) {
+        portrait_(new QRadioButton(tr("縦"))),
+        landscape_(new QRadioButton(tr("横"))) {
     setObjectName(QStringLiteral("NkPrinterSetupDialog1"));
-    setWindowTitle(QStringLiteral("印刷設定"));
+    setWindowTitle(tr("印刷設定"));
     printers_->setObjectName(QStringLiteral("Printers"));
     papers_->setObjectName(QStringLiteral("Papers"));
     portrait_->setObjectName(QStringLiteral("Portrait"));
@@ -122,9 +125,9 @@ class PrinterSetupDialog : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("プリンター:"), printers_);
-    form->addRow(QStringLiteral("用紙:"), papers_);
-    form->addRow(QStringLiteral("印刷の向き:"), orientation);
+    form->addRow(tr("プリンター:"), printers_);
+    form->addRow(tr("用紙:"), papers_);
+    form->addRow(tr("印刷の向き:"), orientation);
     form->addRow(buttons);
   }
 
