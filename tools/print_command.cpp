@@ -56,7 +56,9 @@ int printDocument(const PrintRequest& request) {
     throw Error(QStringLiteral("there is no print queue \"%1\" (lpstat -p lists them)").arg(queue));
   }
   SystemPrinter printer(info);
-  applyDocumentLayout(printer, book, !request.paperFromPrinter, true);
+  if (const std::optional<QString> notice =
+          applyDocumentLayout(printer, book, !request.paperFromPrinter, true))
+    warnAbout(request.document, *notice);
   const SystemColors colors(QGuiApplication::palette());
   DrawingContext context(book, regional, colors);
   runPrintJob(context, printer, pages, request.copies, request.collate, {});
