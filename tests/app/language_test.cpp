@@ -61,8 +61,9 @@ TEST_F(Language, JapaneseDesktopGetsJapaneseStandardButtons) {
 TEST_F(Language, OtherDesktopsGetEnglishThroughout) {
   if (QLocale::system().language() != QLocale::English) GTEST_SKIP() << "needs LANG=en_US.UTF-8";
   EXPECT_EQ(visibleTexts(), QStringList({"Open", "Cancel", "&File", "&Open..."}));
-  EXPECT_EQ(printSetupTexts(), QStringList({"Print Setup", "Printer:", "Paper:", "Orientation:",
-                                            "Portrait", "Landscape"}));
+  EXPECT_EQ(
+      printSetupTexts(),
+      QStringList({"Print Setup", "Printer:", "Paper:", "Orientation:", "Portrait", "Landscape"}));
 }
 
 }  // namespace

@@ -286,8 +286,9 @@ for paper in "12 JISB4" "13 JISB5"; do
   read -r w h < <(pdfinfo "$work/file-$name.pdf" |
     sed -n 's/^Page size: *\([0-9]*\)[.0-9]* x \([0-9]*\).*/\1 \2/p')
   read -r width height <<<"${sheet[$name]}"
-  near "$w" "$width" && near "$h" "$height" ||
+  if ! near "$w" "$width" || ! near "$h" "$height"; then
     fail "$name to a PDF file: the sheet is $w x $h points, not $width x $height"
+  fi
   echo "$name to a PDF file: $w x $h points"
 done
 
@@ -307,7 +308,9 @@ cupsdisable "$gone"
 document gone 9 1 1
 "$driver" "$gone" "$work/gone.keldoc" removed-then-again=1 >"$work/gone.out" 2>"$work/gone.err" ||
   fail "printing after the queue was removed: $(cat "$work/gone.err")"
-used=$(sed -n "s/.*the printer “$gone” is no longer available: “\([^”]*\)” is used instead.*/\1/p" \
+# The message quotes names in “ and ”.
+open='“' close='”'
+used=$(sed -n "s/.*the printer $open$gone$close is no longer available: $open\([^$close]*\)$close is used instead.*/\1/p" \
   "$work/gone.out")
 [ -n "$used" ] || fail "the removed queue is not named: $(cat "$work/gone.out")"
 job_output "$(newest_job "$used")" "printing after the queue was removed"

@@ -135,9 +135,8 @@ TEST_F(KeldocTool, PrintWithoutAPrintSystemSaysItCannotBeReached) {
   for (const QStringList& queue : {QStringList(), QStringList({"-P", "office"})}) {
     const ToolRun run = tool(QStringList({"print", document()}) + queue, environment);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("the print system cannot be reached: no CUPS scheduler answers "
-                                 "at " + socket))
-        << run.err.toStdString();
+    const QString said = "the print system cannot be reached: no CUPS scheduler answers at ";
+    EXPECT_TRUE(run.err.contains(said + socket)) << run.err.toStdString();
   }
 }
 

@@ -70,8 +70,8 @@ std::optional<QString> unreachablePrintSystem() {
   const auto close = cups.get<httpClose>("httpClose");
   if (!server || !port || !encryption || !connect || !close) return std::nullopt;
   constexpr int kWaitMs = 5000;
-  if (http_t* http = connect(server(), port(), nullptr, AF_UNSPEC, encryption(), 1, kWaitMs,
-                             nullptr)) {
+  if (http_t* http =
+          connect(server(), port(), nullptr, AF_UNSPEC, encryption(), 1, kWaitMs, nullptr)) {
     close(http);
     return std::nullopt;
   }

@@ -241,8 +241,9 @@ bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog&
   dialog.PrintRange = ownRange(box.printRange());
   if (const std::optional<QString> typed = typedPageList(box)) {
     if (typed->isEmpty())
-      throw Error(QStringLiteral("Nothing was printed: the page list is empty. Type the pages to "
-                                 "print, such as 1,3-5."));
+      throw Error(
+          QStringLiteral("Nothing was printed: the page list is empty. Type the pages to "
+                         "print, such as 1,3-5."));
     dialog.PrintRange = TNkPrintDialog::prPageNums;
     dialog.PageList = *typed;
   } else if (dialog.PrintRange == TNkPrintDialog::prPageNums) {

@@ -43,8 +43,9 @@ std::optional<QString> applyDocumentLayout(TNkPrinter& printer, const TKelBook& 
   if (orientation) printer.setOrientation(documentOrientation(book));
   printer.ApplySettings();
   if (!lacksPaper) return std::nullopt;
-  return QStringLiteral("the printer has no %1 paper: the pages are printed at their own size on "
-                        "%2, which may cut them")
+  return QStringLiteral(
+             "the printer has no %1 paper: the pages are printed at their own size on "
+             "%2, which may cut them")
       .arg(paperName(book.size()), printer.PaperName());
 }
 
