@@ -15,8 +15,9 @@ set -euo pipefail
 
 driver=$1
 tool=$2
-# Two queues, fed at the same time, as CUPS runs one job at a time on each.
-queues=(KelDocTest KelDocTest2)
+# Two queues, fed at the same time, as CUPS runs one job at a time on each;
+# named for this run, which another run of this test may share the scheduler with.
+queues=(KelDocTest$$ KelDocTest2$$)
 work=$(mktemp -d)
 cupsd_pid=""
 queue_added=""
@@ -371,3 +372,11 @@ fi
 grep "did not accept the job" "$work/refused.err" | grep -q "not accepting jobs" ||
   fail "unclear message from keldoc-tool for a refused job: $(cat "$work/refused.err")"
 echo "a refused job is reported: $(grep "did not accept" "$work/refused.err")"
+
+# A queue that is not there is named, the print system being up.
+if "$tool" print "$doc" -P "No Such Queue" 2>"$work/missing.err"; then
+  fail "keldoc-tool print reported a job to a missing queue as done"
+fi
+grep -qF 'there is no print queue "No Such Queue"' "$work/missing.err" ||
+  fail "unclear message from keldoc-tool for a missing queue: $(cat "$work/missing.err")"
+echo "a missing queue is named: $(cat "$work/missing.err")"
