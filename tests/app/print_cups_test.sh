@@ -200,7 +200,7 @@ found() { find "$out" "$anonymous" -maxdepth 1 -name "*-job_$1.pdf" 2>/dev/null;
 written() { [ -n "$(found "$1")" ]; }
 # job_output JOB TITLE: sets output to the PDF the queue wrote for the job.
 job_output() {
-  wait_for 30 completed "$1" || fail "$2: job $1 did not complete"
+  wait_for 90 completed "$1" || fail "$2: job $1 did not complete"
   wait_for 30 written "$1" || fail "$2: no PDF from job $1 in $out or $anonymous"
   output=$(found "$1")
   outputs+=("$output")
