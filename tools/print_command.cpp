@@ -2,6 +2,7 @@
 #include <QPrinterInfo>
 
 #include "command_line.h"
+#include "cups_queue.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
 #include "error.h"
@@ -43,14 +44,22 @@ int printDocument(const PrintRequest& request, const CancelFlag& stop) {
 
   const QString queue =
       request.queue.isEmpty() ? QPrinterInfo::defaultPrinterName() : request.queue;
-  if (queue.isEmpty())
-    throw Error(QStringLiteral(
-        "no print queue: name one with -P, or make one the default with lpoptions -d"));
   const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
-  if (info.isNull())
+  if (info.isNull()) {
+    // Without a scheduler no queue is listed, so the missing queue says nothing.
+    if (const std::optional<QString> where = unreachablePrintSystem())
+      throw Error(QStringLiteral("the print system cannot be reached: no CUPS scheduler answers "
+                                 "at %1 (is cupsd running?)")
+                      .arg(*where));
+    if (queue.isEmpty())
+      throw Error(QStringLiteral(
+          "no print queue: name one with -P, or make one the default with lpoptions -d"));
     throw Error(QStringLiteral("there is no print queue \"%1\" (lpstat -p lists them)").arg(queue));
+  }
   SystemPrinter printer(info);
-  applyDocumentLayout(printer, book, !request.paperFromPrinter, true);
+  if (const std::optional<QString> notice =
+          applyDocumentLayout(printer, book, !request.paperFromPrinter, true))
+    warnAbout(request.document, *notice);
   const SystemColors colors(QGuiApplication::palette());
   DrawingContext context(book, regional, colors, &stop);
   try {

@@ -1,4 +1,5 @@
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "print_fixture.h"
@@ -334,6 +335,21 @@ TEST_F(PrintCommand, NoPrinterShowsTheErrorAndKeepsPrintEnabled) {
   EXPECT_TRUE(enabled("A_Print"));
   EXPECT_TRUE(enabled("A_Open"));
   EXPECT_EQ(progressBar()->value(), 0);
+}
+
+// A printer removed since the last print gives way before anything else is asked of it, and
+// the dialog comes up on its replacement; the notice outlasts the job, beside the paper's.
+TEST_F(PrintCommand, PrinterGoneSinceTheLastPrintIsReplacedAndSaidSo) {
+  open(1, "papersize=\"1\"");
+  printer.gone = true;
+  print();
+  ASSERT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+  ASSERT_TRUE(shownDialog);
+  EXPECT_EQ(printer.log.value(0), "replaced");
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 end");
+  EXPECT_EQ(window->statusBar()->currentMessage(),
+            "the test printer was replaced; the printer has no Letter / ANSI A paper: the pages "
+            "are printed at their own size on A4, which may cut them");
 }
 
 TEST_F(PrintCommand, FailurePartWayEndsTheJobCleanly) {

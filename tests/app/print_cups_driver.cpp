@@ -3,8 +3,12 @@
 // as a user would. Answers after the document, as name=value:
 //   copies=N  collate=0|1  pages=LIST (the page list)  set=odd|even
 //   reverse=1  paper=NAME (picked in the printer's properties)
-// Exits with 1 when the command reported an error or the dialog could not be
-// answered.
+//   paper-shown=NAME (the paper the properties show when opened; then cancelled)
+//   file=PATH (Qt's PDF file entry instead of the queue)
+//   removed-then-again=1 (the queue is removed after the job, and the document
+//   printed again with whatever the dialog then shows)
+// Writes the window's status message to stdout. Exits with 1 when the command
+// reported an error or the dialog could not be answered.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,9 +17,11 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -58,6 +64,19 @@ void choosePaper(QDialog& dialog, const QString& paper) {
   if (auto* button = control<QPushButton>(dialog, "properties")) button->click();
 }
 
+// Opens the printer's properties, checks the paper they show first, and cancels them.
+void checkShownPaper(QDialog& dialog, const QString& paper) {
+  QTimer::singleShot(0, &dialog, [paper] {
+    auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* papers = properties ? control<QComboBox>(*properties, "pageSizeCombo") : nullptr;
+    if (papers && papers->currentText() != paper)
+      fail(QStringLiteral("the printer's properties open on %1, not %2")
+               .arg(papers->currentText(), paper));
+    if (properties) properties->reject();
+  });
+  if (auto* button = control<QPushButton>(dialog, "properties")) button->click();
+}
+
 void answer(QPrintDialog& dialog, const QString& queue, const QStringList& answers) {
   auto* printers = control<QComboBox>(dialog, "printers");
   if (!printers || printers->findText(queue) < 0) {
@@ -87,6 +106,14 @@ void answer(QPrintDialog& dialog, const QString& queue, const QStringList& answe
         set->setCurrentIndex(value == u"odd" ? 1 : 2);
     } else if (name == u"paper") {
       choosePaper(dialog, value);
+    } else if (name == u"paper-shown") {
+      checkShownPaper(dialog, value);
+    } else if (name == u"file") {
+      // Qt lists its PDF file last.
+      printers->setCurrentIndex(printers->count() - 1);
+      if (auto* file = control<QLineEdit>(dialog, "filename")) file->setText(value);
+    } else if (name == u"removed-then-again") {
+      // after the job: see main()
     } else {
       fail(QStringLiteral("unknown answer %1").arg(item));
     }
@@ -106,14 +133,17 @@ int main(int argc, char** argv) {
   keldoc::installFontSubstitutions();
   keldoc::setErrorBox([](const QString& message) { fail(message); });
 
-  // Answers Qt's print dialog through its own controls once it is up.
+  const QStringList answers = arguments.mid(3);
+  // Answers Qt's print dialog through its own controls once it is up; a second
+  // time it is confirmed as it comes.
+  int dialogsShown = 0;
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     poll.stop();
-    answer(*dialog, queue, arguments.mid(3));
+    if (++dialogsShown == 1) answer(*dialog, queue, answers);
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     if (failed || !buttons)
       dialog->reject();
@@ -137,5 +167,13 @@ int main(int argc, char** argv) {
   auto* print = window.findChild<QAction*>(QStringLiteral("A_Print"));
   QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
   QCoreApplication::processEvents();
+  if (!failed && answers.contains(QStringLiteral("removed-then-again=1"))) {
+    if (QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}) != 0)
+      fail(QStringLiteral("lpadmin could not remove %1").arg(queue));
+    QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    if (dialogsShown != 2) fail(QStringLiteral("the print dialog did not come up again"));
+  }
+  std::printf("status: %s\n", qPrintable(window.statusBar()->currentMessage()));
   return failed ? 1 : 0;
 }

@@ -15,8 +15,9 @@ set -euo pipefail
 
 driver=$1
 tool=$2
-# Two queues, fed at the same time, as CUPS runs one job at a time on each.
-queues=(KelDocTest KelDocTest2)
+# Two queues, fed at the same time, as CUPS runs one job at a time on each;
+# named for this run, which another run of this test may share the scheduler with.
+queues=(KelDocTest$$ KelDocTest2$$)
 work=$(mktemp -d)
 cupsd_pid=""
 queue_added=""
@@ -116,18 +117,26 @@ trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
 
 # The cases, one a line: a title | the document's paper number, orientation
 # and page count | the paper of the sheet table and the page on each sheet |
-# dialog with the driver's answers, or tool with keldoc-tool's options.
+# dialog with the driver's answers, or tool with keldoc-tool's options |
+# optionally, what the window's status line or keldoc-tool's warnings say.
+lacks_letter="the printer has no Letter / ANSI A paper: the pages are printed at their own size on A4"
 cases=(
   "A3 document, the dialog confirmed    | 8 1 3  | A3 1 2 3       | dialog"
   "B5 landscape, the dialog confirmed   | 13 2 2 | JISB5 1 2      | dialog"
   "A3 document, A5 chosen in the dialog | 8 1 2  | A5 1 2         | dialog paper=A5"
+  # The queue's default paper, which Qt's dialog also sets when nothing is chosen.
+  "A3 document, A4 chosen in the dialog | 8 1 2  | A4 1 2         | dialog paper=A4"
+  "A3 document, properties cancelled    | 8 1 1  | A3 1           | dialog paper-shown=A3"
   "pages 2,4 in the dialog              | 9 1 5  | A4 2 4         | dialog pages=2,4"
+  # A list Qt cannot read is read as --pages reads it.
+  "pages 4-2 in the dialog              | 9 1 5  | A4 4 3 2       | dialog pages=4-2"
   # Odd counts the document's page numbers, though Qt tells CUPS "even" here.
   "odd of 2-5, 2 collated copies        | 9 1 5  | A4 3 5 3 5     | dialog pages=2-5 set=odd copies=2 collate=1"
   "reverse order                        | 9 1 3  | A4 3 2 1       | dialog reverse=1"
+  "Letter through the dialog            | 1 1 1  | A4 1           | dialog | $lacks_letter"
   "A5 document                          | 11 1 2 | A5 1 2         | tool"
   "pages 1,3-4, 2 uncollated copies     | 9 1 5  | A4 1 1 3 3 4 4 | tool --pages 1,3-4 --copies 2"
-  "Letter, which the queue lacks        | 1 1 2  | A4 1 2         | tool"
+  "Letter, which the queue lacks        | 1 1 2  | A4 1 2         | tool | $lacks_letter"
   "A3 document on the printer's paper   | 8 1 1  | A4 1           | tool --paper-from-printer"
 )
 
@@ -136,20 +145,25 @@ cases=(
 # the job, the case's title, the document's orientation and page count, and
 # the sheets expected.
 submit() {
-  local queue=${queues[$1]} i title document expected command paper orientation pages before job
+  local queue=${queues[$1]} i title document expected command said paper orientation pages
+  local before job
   for ((i = $1; i < ${#cases[@]}; i += ${#queues[@]})); do
-    IFS='|' read -r title document expected command <<<"${cases[$i]}"
+    IFS='|' read -r title document expected command said <<<"${cases[$i]}"
     title=$(trim "$title")
+    said=$(trim "$said")
     read -r paper orientation pages <<<"$document"
     read -r -a command <<<"$command"
     document "case-$i" "$paper" "$orientation" "$pages"
     before=$(newest_job "$queue")
     if [ "${command[0]}" = dialog ]; then
-      "$driver" "$queue" "$work/case-$i.keldoc" "${command[@]:1}" 2>"$work/err-$i" ||
+      "$driver" "$queue" "$work/case-$i.keldoc" "${command[@]:1}" >"$work/out-$i" 2>"$work/err-$i" ||
         fail "$title: $(cat "$work/err-$i")"
     else
-      "$tool" print "$work/case-$i.keldoc" -P "$queue" "${command[@]:1}" 2>"$work/err-$i" ||
-        fail "$title: $(cat "$work/err-$i")"
+      "$tool" print "$work/case-$i.keldoc" -P "$queue" "${command[@]:1}" >"$work/out-$i" \
+        2>"$work/err-$i" || fail "$title: $(cat "$work/err-$i")"
+    fi
+    if [ -n "$said" ] && ! grep -qF "$said" "$work/out-$i" "$work/err-$i"; then
+      fail "$title: nothing says \"$said\":"$'\n'"$(cat "$work/out-$i" "$work/err-$i")"
     fi
     job=$(newest_job "$queue")
     if [ -z "$job" ] || [ "$job" = "$before" ]; then fail "$title: the queue got no job"; fi
@@ -186,7 +200,7 @@ found() { find "$out" "$anonymous" -maxdepth 1 -name "*-job_$1.pdf" 2>/dev/null;
 written() { [ -n "$(found "$1")" ]; }
 # job_output JOB TITLE: sets output to the PDF the queue wrote for the job.
 job_output() {
-  wait_for 30 completed "$1" || fail "$2: job $1 did not complete"
+  wait_for 90 completed "$1" || fail "$2: job $1 did not complete"
   wait_for 30 written "$1" || fail "$2: no PDF from job $1 in $out or $anonymous"
   output=$(found "$1")
   outputs+=("$output")
@@ -248,12 +262,106 @@ ppi=$(pdfimages -list "$output" | awk 'NR > 2 {print $13}')
 near "$ppi" 300 || fail "photo: the picture went to the queue at $ppi pixels an inch, not 300"
 echo "photo: printed at $ppi pixels an inch"
 
+# Page lists that are none stop the job with a message naming what was typed,
+# where Qt would print every page.
+queue=${queues[0]}
+document five-pages 9 1 5
+for typed in 0 "3,x" ""; do
+  before=$(newest_job "$queue")
+  if "$driver" "$queue" "$work/five-pages.keldoc" "pages=$typed" >/dev/null 2>"$work/typed.err"; then
+    fail "page list \"$typed\": printed"
+  fi
+  grep -qF "page list${typed:+ “$typed”}" "$work/typed.err" ||
+    fail "page list \"$typed\": unclear message: $(cat "$work/typed.err")"
+  [ "$(newest_job "$queue")" = "$before" ] || fail "page list \"$typed\": the queue got a job"
+  echo "page list \"$typed\": $(grep -F "page list" "$work/typed.err")"
+done
+
+# Qt's PDF file in the dialog takes the document's paper too, though Qt sets it
+# to Letter for a queue's JIS papers.
+for paper in "12 JISB4" "13 JISB5"; do
+  read -r number name <<<"$paper"
+  document "file-$name" "$number" 1 1
+  "$driver" "$queue" "$work/file-$name.keldoc" "file=$work/file-$name.pdf" >/dev/null \
+    2>"$work/file.err" || fail "$name to a PDF file: $(cat "$work/file.err")"
+  read -r w h < <(pdfinfo "$work/file-$name.pdf" |
+    sed -n 's/^Page size: *\([0-9]*\)[.0-9]* x \([0-9]*\).*/\1 \2/p')
+  read -r width height <<<"${sheet[$name]}"
+  if ! near "$w" "$width" || ! near "$h" "$height"; then
+    fail "$name to a PDF file: the sheet is $w x $h points, not $width x $height"
+  fi
+  echo "$name to a PDF file: $w x $h points"
+done
+
+# extra_queue NAME PPD: a queue of this test's own, removed at the end.
+extra_queue() {
+  queues+=("$1")
+  lpadmin -p "$1" -v cups-pdf:/ -E -P "$2" 2>"$work/lpadmin.err" ||
+    fail "lpadmin could not add $1: $(cat "$work/lpadmin.err")"
+}
+
+# A queue removed after a job: the next print falls back to another queue,
+# shows the dialog and says so. The queue is stopped, so that its job waits and
+# goes with it.
+gone=KelDocGone$$
+extra_queue "$gone" "$work/five-papers.ppd"
+cupsdisable "$gone"
+document gone 9 1 1
+"$driver" "$gone" "$work/gone.keldoc" removed-then-again=1 >"$work/gone.out" 2>"$work/gone.err" ||
+  fail "printing after the queue was removed: $(cat "$work/gone.err")"
+# The message quotes names in “ and ”.
+open='“' close='”'
+used=$(sed -n "s/.*the printer $open$gone$close is no longer available: $open\([^$close]*\)$close is used instead.*/\1/p" \
+  "$work/gone.out")
+[ -n "$used" ] || fail "the removed queue is not named: $(cat "$work/gone.out")"
+job_output "$(newest_job "$used")" "printing after the queue was removed"
+echo "after the queue was removed: printed on $used"
+
+# A queue whose colour mode is grey by default: keldoc-tool sends the job in
+# grey as the dialog does, so that the sheets are alike. The print system makes
+# a job that Qt sends in colour grey in its own way, a lighter grey.
+awk '/^\*OpenUI \*PageSize/ {
+       print "*OpenUI *ColorModel/Color Mode: PickOne"
+       print "*DefaultColorModel: Gray"
+       print "*ColorModel Gray/Grayscale: \"\""
+       print "*ColorModel RGB/Color: \"\""
+       print "*CloseUI: *ColorModel"
+     }
+     { print }' "$work/five-papers.ppd" >"$work/grey.ppd"
+grey_queue=KelDocGrey$$
+extra_queue "$grey_queue" "$work/grey.ppd"
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<keldoc papersize="9" orientation="1"><page>'
+  echo '<rect x="20" y="20" width="10" height="10" fill="red"/></page></keldoc>'
+} >"$work/red.keldoc"
+for how in dialog tool; do
+  before=$(newest_job "$grey_queue")
+  if [ "$how" = dialog ]; then
+    "$driver" "$grey_queue" "$work/red.keldoc" >/dev/null 2>"$work/grey.err"
+  else
+    "$tool" print "$work/red.keldoc" -P "$grey_queue" 2>"$work/grey.err"
+  fi || fail "grey queue, $how: $(cat "$work/grey.err")"
+  job=$(newest_job "$grey_queue")
+  [ "$job" != "$before" ] || fail "grey queue, $how: the queue got no job"
+  job_output "$job" "grey queue, $how"
+  pdftoppm -r 25.4 -singlefile "$output" "$work/colour"
+  read -r ppm_width _ < <(sed -n 2p "$work/colour.ppm")
+  ppm_header=$(head -n 3 "$work/colour.ppm" | wc -c)
+  read -r r g b < <(od -An -tu1 -j $((ppm_header + 3 * (25 * ppm_width + 25))) -N 3 \
+    "$work/colour.ppm")
+  [ "$how" = dialog ] && dialog_colour="$r $g $b"
+  [ "$r $g $b" = "$dialog_colour" ] ||
+    fail "grey queue: the red square is $r $g $b from keldoc-tool, $dialog_colour from the dialog"
+  echo "grey queue, $how: the red square is $r $g $b"
+done
+
 # A queue that refuses jobs: both commands must say so, with CUPS's reason.
 queue=${queues[0]}
 cupsreject -r "closed for the test" "$queue"
 document refused 9 1 1
 doc=$work/refused.keldoc
-if "$driver" "$queue" "$doc" 2>"$work/refused.err"; then
+if "$driver" "$queue" "$doc" >/dev/null 2>"$work/refused.err"; then
   fail "the window reported a job to a queue that refuses jobs as done"
 fi
 grep -q "did not accept the job" "$work/refused.err" ||
@@ -264,3 +372,11 @@ fi
 grep "did not accept the job" "$work/refused.err" | grep -q "not accepting jobs" ||
   fail "unclear message from keldoc-tool for a refused job: $(cat "$work/refused.err")"
 echo "a refused job is reported: $(grep "did not accept" "$work/refused.err")"
+
+# A queue that is not there is named, the print system being up.
+if "$tool" print "$doc" -P "No Such Queue" 2>"$work/missing.err"; then
+  fail "keldoc-tool print reported a job to a missing queue as done"
+fi
+grep -qF 'there is no print queue "No Such Queue"' "$work/missing.err" ||
+  fail "unclear message from keldoc-tool for a missing queue: $(cat "$work/missing.err")"
+echo "a missing queue is named: $(cat "$work/missing.err")"

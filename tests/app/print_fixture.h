@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMetaObject>
+#include <QPageSize>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,6 +24,8 @@ namespace keldoc {
 class RecordingPrinter : public TNkPrinter {
  public:
   bool installed = true;
+  // The printer has gone and a replacement is at hand.
+  bool gone = false;
   QList<int> papers{8, 9, 11, 12, 13};
   TNkPrintCaps caps = nkPcCollate;
   QPoint dpi{600, 600};
@@ -30,9 +33,18 @@ class RecordingPrinter : public TNkPrinter {
   // Newpage fails where this sheet (1-based) would start; 0: never.
   int failingSheet = 0;
 
+  // The paper last set.
+  QString paper = QStringLiteral("A4");
+
   QStringList log;
   std::vector<std::unique_ptr<RecordingSurface>> sheets;
 
+  std::optional<QString> ReplaceMissingPrinter() override {
+    if (!gone) return std::nullopt;
+    gone = false;
+    log << "replaced";
+    return QStringLiteral("the test printer was replaced");
+  }
   bool HasPaperSizeNumber(int sizeNumber) override {
     requireInstalled();
     return papers.contains(sizeNumber);
@@ -40,7 +52,9 @@ class RecordingPrinter : public TNkPrinter {
   void setPaperSizeNumber(int sizeNumber) override {
     if (!HasPaperSizeNumber(sizeNumber)) throw Error(QStringLiteral("No such paper."));
     log << QStringLiteral("paper:%1").arg(sizeNumber);
+    paper = QPageSize::name(QPageSize::id(sizeNumber));
   }
+  QString PaperName() override { return paper; }
   void setOrientation(TNkOrientation orientation) override {
     requireInstalled();
     log << (orientation == nkOrPortrait ? "portrait" : "landscape");

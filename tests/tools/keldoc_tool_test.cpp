@@ -116,7 +116,6 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
       {{"print", document(), "--copies", "0"}, 64, "--copies must be a whole number from 1"},
       {{"print", document(), "--pages", "2-x"}, 64, "\"2-x\" is not a page list"},
       {{"print", document(), "--pages", "3"}, 1, "page 3 is not in the document"},
-      {{"print", document(), "-P", "No Such Queue"}, 1, "no print queue \"No Such Queue\""},
       {{"frobnicate"}, 64, "unknown command"},
       {{"-v"}, 64, "keldoc-tool: unknown option -v: the version is --version"},
       {{"--bogus"}, 64, "keldoc-tool: unknown option --bogus (see keldoc-tool --help)"},
@@ -129,13 +128,18 @@ TEST_F(KeldocTool, FailuresSayWhatAndWhere) {
   }
 }
 
-// Printing itself is checked on a real queue by Printing.CupsQueue.
-TEST_F(KeldocTool, PrintWithoutAnyQueueSaysHowToNameOne) {
+// Printing itself is checked on a real queue by Printing.CupsQueue. Without a scheduler no
+// queue is listed: that is what is said, not that the queue is missing.
+TEST_F(KeldocTool, PrintWithoutAPrintSystemSaysItCannotBeReached) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("CUPS_SERVER", dir.path("no-print-system.sock"));
-  const ToolRun run = tool({"print", document()}, environment);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.err.contains("no print queue: name one with -P")) << run.err.toStdString();
+  const QString socket = dir.path("no-print-system.sock");
+  environment.insert("CUPS_SERVER", socket);
+  for (const QStringList& queue : {QStringList(), QStringList({"-P", "office"})}) {
+    const ToolRun run = tool(QStringList({"print", document()}) + queue, environment);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString said = "the print system cannot be reached: no CUPS scheduler answers at ";
+    EXPECT_TRUE(run.err.contains(said + socket)) << run.err.toStdString();
+  }
 }
 
 TEST_F(KeldocTool, RenderDrawsTheSheetAsTheViewerDoes) {

@@ -61,6 +61,25 @@ std::optional<QString> cupsRefusal() {
   return QString::fromUtf8(lastErrorString());
 }
 
+std::optional<QString> unreachablePrintSystem() {
+  const LoadedCups cups;
+  const auto server = cups.get<cupsServer>("cupsServer");
+  const auto port = cups.get<ippPort>("ippPort");
+  const auto encryption = cups.get<cupsEncryption>("cupsEncryption");
+  const auto connect = cups.get<httpConnect2>("httpConnect2");
+  const auto close = cups.get<httpClose>("httpClose");
+  if (!server || !port || !encryption || !connect || !close) return std::nullopt;
+  constexpr int kWaitMs = 5000;
+  if (http_t* http =
+          connect(server(), port(), nullptr, AF_UNSPEC, encryption(), 1, kWaitMs, nullptr)) {
+    close(http);
+    return std::nullopt;
+  }
+  // A socket path is where the scheduler listens; a host is reached on the IPP port.
+  const QString where = QString::fromUtf8(server());
+  return where.startsWith(u'/') ? where : QStringLiteral("%1:%2").arg(where).arg(port());
+}
+
 std::optional<int> parseResolution(const QString& value) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})(?:x(\\d{1,5}))?(dpi|dpcm)$"));
   const QRegularExpressionMatch match = pattern.match(value);

@@ -24,6 +24,11 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   // start, from the printer's preparation to the end of the job.
   BusyScope scope(*this);
   TNkPrinter& printer = printing_.printer();
+  QStringList printNotices;
+  if (const std::optional<QString> replaced = printer.ReplaceMissingPrinter()) {
+    printNotices << *replaced;
+    showNotices(printNotices);
+  }
   preparePrinter(printer, book);
   NkPrintDialog1.MinPage = 1;
   NkPrintDialog1.MaxPage = book.count();
@@ -34,8 +39,9 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   NkPrintDialog1.PaperChosen = false;
   NkPrintDialog1.OrientationChosen = false;
   if (!printing_.printDialog(this, NkPrintDialog1)) return false;
-  applyDocumentLayout(printer, book, !NkPrintDialog1.PaperChosen,
-                      !NkPrintDialog1.OrientationChosen);
+  if (const std::optional<QString> paperNotice = applyDocumentLayout(
+          printer, book, !NkPrintDialog1.PaperChosen, !NkPrintDialog1.OrientationChosen))
+    printNotices << *paperNotice;
 
   ProgressBar1->setValue(0);
   QCoreApplication::processEvents();
@@ -61,7 +67,7 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
     });
     DrawingContext context(book, regional_, systemColors_);
     runPrintJob(context, printer, pages, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);
-    showNotices(context.takeNotices());
+    showNotices(printNotices + context.takeNotices());
     ProgressBar1->setValue(ProgressBar1->maximum());
     QCoreApplication::processEvents();
   } catch (...) {

@@ -1,15 +1,21 @@
 #include "print_dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <memory>
+#include <optional>
 
 #include "cups_queue.h"
 #include "error.h"
@@ -63,11 +69,61 @@ TNkPrintDialog::TPageSet takePageSelectionOptions(QPrinter& device) {
   return (pageSet == u"odd") != swapped ? TNkPrintDialog::psOddPages : TNkPrintDialog::psEvenPages;
 }
 
-// Qt's print dialog sets a CUPS printer to its default paper whatever paper
-// it was opened with, unless the user picks another one.
-bool isDefaultPaper(const QPrinter& device, const QPageSize& paper) {
-  return device.outputFormat() == QPrinter::NativeFormat &&
-         QPrinterInfo(device).defaultPageSize().isEquivalentTo(paper);
+// Qt's print dialog hands the printer's paper and orientation over to its properties dialog,
+// which it makes when the user first opens it and drops when another printer is picked. Made
+// anew when the print dialog is confirmed, it sets a queue to the queue's default paper, and a
+// PDF file to Letter when the printer's paper is not among Qt's own sizes. So the paper and
+// orientation after the dialog are the user's only when the user confirmed the properties
+// dialog that is still there. Until then, it opens on the paper the dialog was opened with.
+class PropertiesWatch : public QObject {
+ public:
+  PropertiesWatch(QPrintDialog& box, const QPageSize& paper) : box_(box), paper_(paper) {
+    box.installEventFilter(this);
+  }
+
+  bool confirmed() const { return !confirmed_.isNull(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A child is whole only once it is polished, just before it is first shown.
+    if (watched == &box_) {
+      if (event->type() != QEvent::ChildPolished) return false;
+      auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
+      if (dialog && !qobject_cast<QMessageBox*>(dialog)) {
+        dialog->installEventFilter(this);
+        connect(dialog, &QDialog::accepted, this, [this, dialog] { confirmed_ = dialog; });
+      }
+    } else if (event->type() == QEvent::Show && watched != confirmed_.data()) {
+      showPaper(*static_cast<QDialog*>(watched));
+    }
+    return false;
+  }
+
+ private:
+  // Qt names the paper list of its page setup "pageSizeCombo"; a dialog without it keeps
+  // what Qt shows.
+  void showPaper(QDialog& dialog) const {
+    auto* papers = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    if (!papers) return;
+    for (int i = 0; i < papers->count(); ++i)
+      if (papers->itemData(i).value<QPageSize>().isEquivalentTo(paper_)) {
+        papers->setCurrentIndex(i);
+        return;
+      }
+  }
+
+  const QPrintDialog& box_;
+  const QPageSize paper_;
+  QPointer<QDialog> confirmed_;
+};
+
+// What the user typed in the dialog's page list, when that is the choice. Qt reads only the
+// lists it can pass to CUPS, and takes any other text for no choice at all.
+std::optional<QString> typedPageList(const QPrintDialog& box) {
+  const auto* choice = box.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+  const auto* text = box.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+  if (!choice || !text || !choice->isChecked()) return std::nullopt;
+  return text->text().trimmed();
 }
 
 // The papers offered for Qt's PDF output, which takes any standard size.
@@ -82,16 +138,18 @@ QList<QPageSize> pdfPapers() {
 // Printer, paper and orientation. An empty printer entry stands for the PDF
 // file the print dialog chose, which stays the output.
 class PrinterSetupDialog : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(keldoc::PrinterSetupDialog)
+
  public:
   PrinterSetupDialog(QPrinter& device, QWidget* parent)
       : QDialog(parent),
         device_(device),
         printers_(new QComboBox),
         papers_(new QComboBox),
-        portrait_(new QRadioButton(QStringLiteral("縦"))),
-        landscape_(new QRadioButton(QStringLiteral("横"))) {
+        portrait_(new QRadioButton(tr("縦"))),
+        landscape_(new QRadioButton(tr("横"))) {
     setObjectName(QStringLiteral("NkPrinterSetupDialog1"));
-    setWindowTitle(QStringLiteral("印刷設定"));
+    setWindowTitle(tr("印刷設定"));
     printers_->setObjectName(QStringLiteral("Printers"));
     papers_->setObjectName(QStringLiteral("Papers"));
     portrait_->setObjectName(QStringLiteral("Portrait"));
@@ -122,9 +180,9 @@ class PrinterSetupDialog : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("プリンター:"), printers_);
-    form->addRow(QStringLiteral("用紙:"), papers_);
-    form->addRow(QStringLiteral("印刷の向き:"), orientation);
+    form->addRow(tr("プリンター:"), printers_);
+    form->addRow(tr("用紙:"), papers_);
+    form->addRow(tr("印刷の向き:"), orientation);
     form->addRow(buttons);
   }
 
@@ -168,6 +226,7 @@ bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog&
   device.setPageOrder(dialog.Reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
   const QPageLayout opened = device.pageLayout();
   QPrintDialog box(&device, parent);
+  PropertiesWatch properties(box, opened.pageSize());
   box.setObjectName(QStringLiteral("NkPrintDialog1"));
   // No current-page choice: the selection is the page in the page number box.
   box.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
@@ -178,20 +237,25 @@ bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog&
   box.setPrintRange(qtRange(dialog.PrintRange));
   if (box.exec() != QDialog::Accepted) return false;
 
+  dialog.PageSet = takePageSelectionOptions(device);
   dialog.PrintRange = ownRange(box.printRange());
-  if (dialog.PrintRange == TNkPrintDialog::prPageNums) {
+  if (const std::optional<QString> typed = typedPageList(box)) {
+    if (typed->isEmpty())
+      throw Error(
+          QStringLiteral("Nothing was printed: the page list is empty. Type the pages to "
+                         "print, such as 1,3-5."));
+    dialog.PrintRange = TNkPrintDialog::prPageNums;
+    dialog.PageList = *typed;
+  } else if (dialog.PrintRange == TNkPrintDialog::prPageNums) {
     dialog.FromPage = device.fromPage();
     dialog.ToPage = device.toPage();
     dialog.PageList = device.pageRanges().toString();
   }
-  dialog.PageSet = takePageSelectionOptions(device);
   dialog.Reverse = device.pageOrder() == QPrinter::LastPageFirst;
   dialog.Copies = device.copyCount();
   dialog.Collate = device.collateCopies();
-  const QPageLayout chosen = device.pageLayout();
-  dialog.PaperChosen = !chosen.pageSize().isEquivalentTo(opened.pageSize()) &&
-                       !isDefaultPaper(device, chosen.pageSize());
-  dialog.OrientationChosen = chosen.orientation() != opened.orientation();
+  dialog.PaperChosen = properties.confirmed();
+  dialog.OrientationChosen = properties.confirmed();
   return true;
 }
 

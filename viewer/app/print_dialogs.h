@@ -32,8 +32,8 @@ struct TNkPrintDialog {
   TPageSet PageSet = psAllPages;
   // Last page first.
   bool Reverse = false;
-  // The user picked another paper or orientation in the dialog, which the
-  // job keeps instead of the document's.
+  // The user chose the paper or orientation in the dialog, which the job
+  // keeps instead of the document's.
   bool PaperChosen = false;
   bool OrientationChosen = false;
 };
@@ -42,9 +42,9 @@ struct TNkPrintDialog {
 // selection, from-to or a page list, odd or even, in either order), copies
 // and collation, and in the printer's properties paper and orientation. True
 // when the user confirms. The page choices go to the print loop alone, none
-// to CUPS. Qt sets a CUPS printer to its default paper whatever the dialog
-// was opened with: the paper counts as chosen only when it differs from both,
-// the orientation when it differs from the one the dialog was opened with.
+// to CUPS; a typed page list goes as typed, and throws when empty. The
+// properties open on the paper the printer had, and their paper and
+// orientation count as chosen once the user confirmed them.
 bool executePrintDialog(QWidget* parent, SystemPrinter& printer, TNkPrintDialog& dialog);
 
 // The printer-setup dialog: printer, paper and orientation, applied to the

@@ -1,5 +1,6 @@
 #include "print_job.h"
 
+#include <QPageSize>
 #include <algorithm>
 
 #include "drawing_context.h"
@@ -14,8 +15,17 @@ TNkOrientation documentOrientation(const TKelBook& book) {
   return book.orientation() == 1 ? nkOrPortrait : nkOrLandScape;
 }
 
-void setDocumentPaper(TNkPrinter& printer, const TKelBook& book) {
-  if (printer.HasPaperSizeNumber(book.size())) printer.setPaperSizeNumber(book.size());
+// Whether the printer has the document's paper, which it is then set to.
+bool setDocumentPaper(TNkPrinter& printer, const TKelBook& book) {
+  if (!printer.HasPaperSizeNumber(book.size())) return false;
+  printer.setPaperSizeNumber(book.size());
+  return true;
+}
+
+QString paperName(int sizeNumber) {
+  const QPageSize::PageSizeId id = QPageSize::id(sizeNumber);
+  return id == QPageSize::Custom ? QStringLiteral("size number %1").arg(sizeNumber)
+                                 : QPageSize::name(id);
 }
 
 }  // namespace
@@ -27,11 +37,17 @@ void preparePrinter(TNkPrinter& printer, const TKelBook& book) {
   printer.ApplySettings();
 }
 
-void applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper, bool orientation) {
-  if (!paper && !orientation) return;
-  if (paper) setDocumentPaper(printer, book);
+std::optional<QString> applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper,
+                                           bool orientation) {
+  if (!paper && !orientation) return std::nullopt;
+  const bool lacksPaper = paper && !setDocumentPaper(printer, book);
   if (orientation) printer.setOrientation(documentOrientation(book));
   printer.ApplySettings();
+  if (!lacksPaper) return std::nullopt;
+  return QStringLiteral(
+             "the printer has no %1 paper: the pages are printed at their own size on "
+             "%2, which may cut them")
+      .arg(paperName(book.size()), printer.PaperName());
 }
 
 std::vector<int> pageSequence(const std::vector<PageRange>& runs, TNkPrintDialog::TPageSet set,
@@ -63,7 +79,8 @@ std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
         try {
           runs = parsePageList(dialog.PageList, count);
         } catch (const Error& e) {
-          throw Error(QStringLiteral("The pages to print are not valid: %1.").arg(e.message()));
+          throw Error(QStringLiteral("Nothing was printed from the page list “%1”: %2.")
+                          .arg(dialog.PageList, e.message()));
         }
       } else if (dialog.ToPage >= dialog.FromPage) {
         runs = {{dialog.FromPage, dialog.ToPage}};

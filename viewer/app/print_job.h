@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "page_list.h"
@@ -19,8 +21,10 @@ void preparePrinter(TNkPrinter& printer, const TKelBook& book);
 // Sets the printer to the document's paper (when paper is asked for and the
 // printer has it) and to its orientation (when asked for); then commits them.
 // After the print dialog this puts back what Qt's dialog reset and the user
-// did not choose.
-void applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper, bool orientation);
+// did not choose. Returns a notice naming the paper used instead when the
+// document's paper was asked for and the printer lacks it.
+std::optional<QString> applyDocumentLayout(TNkPrinter& printer, const TKelBook& book, bool paper,
+                                           bool orientation);
 
 // The pages of one copy as 0-based indexes in printing order: the runs of
 // 1-based page numbers, each in its own direction, keeping only odd or even
@@ -30,8 +34,8 @@ std::vector<int> pageSequence(const std::vector<PageRange>& runs, TNkPrintDialog
 
 // The pages the dialog chose among count, in printing order: all of them, the
 // page whose 1-based number selectedPage gives, or the page numbers; each
-// with the dialog's page set and order. Throws when the page list is not
-// valid or the page set leaves no page.
+// with the dialog's page set and order. Throws, naming the page list, when it is
+// not valid, and when the page set leaves no page.
 std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
                              const std::function<int()>& selectedPage);
 

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <optional>
 
 namespace keldoc {
 
@@ -20,9 +21,16 @@ class TNkPrinter {
  public:
   virtual ~TNkPrinter() = default;
 
+  // When the printer chosen earlier has gone from the system, takes the system's default
+  // one (else the first there is) in its place and returns a notice naming both; nothing
+  // when the printer is there, or when no other is.
+  virtual std::optional<QString> ReplaceMissingPrinter() = 0;
+
   // Paper numbers are the document's: 8 A3, 9 A4, 11 A5, 12 JIS B4, 13 JIS B5.
   virtual bool HasPaperSizeNumber(int sizeNumber) = 0;
   virtual void setPaperSizeNumber(int sizeNumber) = 0;
+  // The paper the committed settings print on, as the print system names it.
+  virtual QString PaperName() = 0;
   virtual void setOrientation(TNkOrientation orientation) = 0;
   virtual TNkPrintCaps PrintCaps() = 0;
   virtual void setCollate(bool collate) = 0;

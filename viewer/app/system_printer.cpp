@@ -18,10 +18,29 @@ struct SystemPrinter::PdfFile {
 };
 
 SystemPrinter::SystemPrinter(const QPrinterInfo& queue)
-    : printer_(queue, QPrinter::HighResolution), systemColors_(QGuiApplication::palette()) {}
+    : printer_(queue, QPrinter::HighResolution), systemColors_(QGuiApplication::palette()) {
+  useQueueColorMode();
+}
 
 // A job still open when the program ends is ended, not left half-sent.
 SystemPrinter::~SystemPrinter() { Abort(); }
+
+void SystemPrinter::useQueueColorMode() {
+  if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+  printer_.setColorMode(QPrinterInfo(printer_).defaultColorMode());
+}
+
+std::optional<QString> SystemPrinter::ReplaceMissingPrinter() {
+  if (printer_.outputFormat() != QPrinter::NativeFormat) return std::nullopt;
+  const QString gone = printer_.printerName();
+  if (!QPrinterInfo::printerInfo(gone).isNull()) return std::nullopt;
+  QString replacement = QPrinterInfo::defaultPrinterName();
+  if (replacement.isEmpty()) replacement = QPrinterInfo::availablePrinterNames().value(0);
+  if (replacement.isEmpty()) return std::nullopt;
+  selectPrinter(replacement);
+  return QStringLiteral("the printer “%1” is no longer available: “%2” is used instead")
+      .arg(gone, replacement);
+}
 
 void SystemPrinter::requireInstalled() const {
   if (printer_.outputFormat() == QPrinter::PdfFormat) return;
@@ -55,6 +74,8 @@ void SystemPrinter::setPaperSizeNumber(int sizeNumber) {
   pendingPaper_ = QPageSize(QPageSize::id(sizeNumber));
 }
 
+QString SystemPrinter::PaperName() { return printer_.pageLayout().pageSize().name(); }
+
 void SystemPrinter::setPaper(const QPageSize& paper) { pendingPaper_ = paper; }
 
 void SystemPrinter::setOrientation(TNkOrientation orientation) {
@@ -72,6 +93,7 @@ void SystemPrinter::selectPrinter(const QString& name) {
   // A file name left from printing to PDF would send the next job to that
   // file instead of the queue.
   printer_.setOutputFileName(QString());
+  useQueueColorMode();
 }
 
 void SystemPrinter::ApplySettings() {

@@ -19,12 +19,15 @@ namespace keldoc {
 // layout puts the canvas origin.
 class SystemPrinter : public TNkPrinter {
  public:
-  // The print queue, or the system's default one.
+  // The print queue, or the system's default one, in the queue's own colour mode as the print
+  // dialog sets it.
   explicit SystemPrinter(const QPrinterInfo& queue = {});
   ~SystemPrinter() override;
 
+  std::optional<QString> ReplaceMissingPrinter() override;
   bool HasPaperSizeNumber(int sizeNumber) override;
   void setPaperSizeNumber(int sizeNumber) override;
+  QString PaperName() override;
   void setOrientation(TNkOrientation orientation) override;
   TNkPrintCaps PrintCaps() override;
   void setCollate(bool collate) override;
@@ -37,8 +40,8 @@ class SystemPrinter : public TNkPrinter {
   void Abort() noexcept override;
   DrawingSurface& Canvas() override;
 
-  // Makes the named print queue the printer; its paper and orientation stay
-  // pending until ApplySettings.
+  // Makes the named print queue the printer, in its own colour mode; its paper and
+  // orientation stay pending until ApplySettings.
   void selectPrinter(const QString& name);
   // Any paper the printer offers, for the setup dialog.
   void setPaper(const QPageSize& paper);
@@ -52,6 +55,8 @@ class SystemPrinter : public TNkPrinter {
   // "the printer “X”" or "the PDF file “Y”", for messages.
   QString described() const;
   void freshCanvas();
+  // The queue's default colour mode, which Qt keeps only for a queue that prints no colour.
+  void useQueueColorMode();
   // What the job draws on: the PDF file when there is one, the printer otherwise.
   QPagedPaintDevice& jobDevice();
 

@@ -48,6 +48,33 @@
     </message>
 </context>
 <context>
+    <name>keldoc::PrinterSetupDialog</name>
+    <message>
+        <source>縦</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>印刷設定</source>
+        <translation>Print Setup</translation>
+    </message>
+    <message>
+        <source>プリンター:</source>
+        <translation>Printer:</translation>
+    </message>
+    <message>
+        <source>用紙:</source>
+        <translation>Paper:</translation>
+    </message>
+    <message>
+        <source>印刷の向き:</source>
+        <translation>Orientation:</translation>
+    </message>
+</context>
+<context>
     <name>keldoc::TFKelDocMain</name>
     <message>
         <source>開く(&amp;O)</source>
