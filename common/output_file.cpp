@@ -41,12 +41,15 @@ QByteArray resolvedName(const QByteArray& path) {
   return name;
 }
 
+// A part file is the target's name, cut to this many bytes, between a dot and a random suffix.
+constexpr qsizetype kPartNameTargetBytes = 64;
+
 // Creates a new file beside finalName, named after it, readable as a new file would be (the
 // process's umask applies) or as the old file is.
 int createPartFile(const QByteArray& finalName, const struct stat* old, QByteArray& partName) {
   const qsizetype slash = finalName.lastIndexOf('/');
   const QByteArray directory = slash < 0 ? QByteArray() : finalName.left(slash + 1);
-  const QByteArray base = finalName.mid(slash + 1).left(64);
+  const QByteArray base = finalName.mid(slash + 1).left(kPartNameTargetBytes);
   for (int attempt = 0; attempt < 100; ++attempt) {
     partName = directory + '.' + base + '-' +
                QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
@@ -193,6 +196,17 @@ void guardStandardStreams() {
     // open() takes the lowest free number, which is this one.
     ::open("/dev/null", O_RDONLY);
   }
+}
+
+bool isPartFileOf(const QByteArray& partFileName, const QByteArray& targetFileName) {
+  const QByteArray prefix = '.' + targetFileName.left(kPartNameTargetBytes) + '-';
+  const QByteArray suffix = QByteArrayLiteral(".part");
+  if (!partFileName.startsWith(prefix) || !partFileName.endsWith(suffix)) return false;
+  const QByteArray random =
+      partFileName.mid(prefix.size(), partFileName.size() - prefix.size() - suffix.size());
+  return !random.isEmpty() && std::all_of(random.cbegin(), random.cend(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+  });
 }
 
 void writeWholeFile(const QString& target, const QByteArray& bytes) {

@@ -1,0 +1,179 @@
+#include "batch_converter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <new>
+
+#include "command_line.h"
+#include "document_description.h"
+#include "drawing_context.h"
+#include "file_name.h"
+#include "kel_book.h"
+#include "output_file.h"
+#include "output_target.h"
+#include "page_picture.h"
+#include "page_text_output.h"
+#include "pdf_export.h"
+#include "read_only_document.h"
+#include "thumbnail_picture.h"
+
+namespace keldoc {
+namespace {
+
+void stopIfAsked(const CancelFlag& stop, const QString& output) {
+  if (stop.cancelled())
+    throw Error(QStringLiteral("stopped before %1 was complete").arg(shownFileName(output)),
+                ErrorKind::Cancelled);
+}
+
+bool allExist(const QStringList& paths) {
+  return std::all_of(paths.cbegin(), paths.cend(),
+                     [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+// Removes what writes of these outputs left in their folder when a run was killed.
+void removeLeftoverParts(const QString& folder, const QStringList& outputs) {
+  QDir directory(folder);
+  if (!directory.exists()) return;
+  const QStringList parts =
+      directory.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& part : parts) {
+    const QByteArray partName = encodeFileName(part);
+    for (const QString& output : outputs)
+      if (isPartFileOf(partName, encodeFileName(QFileInfo(output).fileName()))) {
+        QFile::remove(directory.filePath(part));
+        break;
+      }
+  }
+}
+
+int digits(int n) { return int(QString::number(n).size()); }
+
+// Page pictures padded to the page count's width, so that they sort in page order.
+QString pagePicture(const QString& stem, int page, int pageCount) {
+  return QStringLiteral("%1-page-%2.png")
+      .arg(stem)
+      .arg(page, digits(pageCount), 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+BatchConverter::BatchConverter(const BatchOutputs& outputs, bool force,
+                               const CommandLine& commandLine, const RegionalSettings& regional,
+                               const SystemColors& colors)
+    : outputs_(outputs),
+      force_(force),
+      commandLine_(commandLine),
+      regional_(regional),
+      colors_(colors) {}
+
+QStringList BatchConverter::fixedOutputs(const QString& stem) const {
+  QStringList paths;
+  if (outputs_.pdf) paths << stem + QStringLiteral(".pdf");
+  if (outputs_.text) paths << stem + QStringLiteral(".txt");
+  if (outputs_.info) paths << stem + QStringLiteral(".json");
+  if (outputs_.thumbnailSize > 0) paths << stem + QStringLiteral(".thumbnail.png");
+  return paths;
+}
+
+DocumentRecord BatchConverter::convert(const QString& input, const QString& stem,
+                                       const CancelFlag& stop) {
+  const auto start = std::chrono::steady_clock::now();
+  DocumentRecord record;
+  record.input = input;
+  try {
+    convertInto(record, stem, stop);
+  } catch (const Error& e) {
+    record.status = e.kind() == ErrorKind::Cancelled ? DocumentRecord::Status::Cancelled
+                                                     : DocumentRecord::Status::Failed;
+    record.errorKind = e.kind();
+    record.message = e.message();
+  } catch (const std::bad_alloc&) {
+    record.status = DocumentRecord::Status::Failed;
+    record.errorKind = ErrorKind::Limit;
+    record.message = QStringLiteral("%1 needs more memory than there is").arg(shownFileName(input));
+  }
+  record.warnings.removeDuplicates();
+  record.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return record;
+}
+
+void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
+                                 const CancelFlag& stop) {
+  const QString folder = QFileInfo(stem).path();
+  QStringList outputs = fixedOutputs(stem);
+  // Without page pictures, whether the work is done shows without reading the document.
+  if (!force_ && !outputs_.png && allExist(outputs)) {
+    removeLeftoverParts(folder, outputs);
+    record.outputs = outputs;
+    record.status = DocumentRecord::Status::Skipped;
+    return;
+  }
+  stopIfAsked(stop, outputs.value(0, stem));
+  const ViewerState state = [&] {
+    const std::lock_guard lock(loading_);
+    return loadReadOnly(record.input, regional_);
+  }();
+  const TKelBook& book = *state.CurrentBook;
+  const int count = book.count();
+  record.pages = count;
+  const std::vector<int> pages = commandLine_.pages(count, everyPage(count));
+  QStringList pictures;
+  if (outputs_.png)
+    for (const int index : pages) pictures << pagePicture(stem, index + 1, count);
+  removeLeftoverParts(folder, outputs + pictures);
+  makeFolder(folder);
+
+  bool wrote = false;
+  // Runs write(context) for an output that is missing (or always, with --force), on a drawing
+  // context of its own as the single command has, and collects what its drawing warned about.
+  const auto make = [&](const QString& path, const auto& write) {
+    if (!force_ && QFileInfo::exists(path)) {
+      record.outputs << path;
+      return;
+    }
+    stopIfAsked(stop, path);
+    DrawingContext context(book, regional_, colors_);
+    write(context);
+    record.warnings << context.takeNotices();
+    record.outputs << path;
+    wrote = true;
+  };
+  if (outputs_.pdf) {
+    if (count == 0)
+      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(record.input)),
+                  ErrorKind::BadValue);
+    const QString path = stem + QStringLiteral(".pdf");
+    make(path, [&](DrawingContext& context) {
+      writePdf(context, state.title, pages, path, [&] { stopIfAsked(stop, path); });
+    });
+  }
+  for (qsizetype i = 0; i < pictures.size(); ++i)
+    make(pictures[i], [&](DrawingContext& context) {
+      // The documents are the batch's parallel work: one thread draws each page's bands.
+      writePagePicture(context, pages[size_t(i)], *outputs_.png, PageFormat::Png, pictures[i], 1);
+    });
+  if (outputs_.text)
+    make(stem + QStringLiteral(".txt"), [&](DrawingContext& context) {
+      OutputFile out(stem + QStringLiteral(".txt"));
+      writeDocumentText(book, context, pages, TextForm::Plain, colors_, out);
+      out.commit();
+    });
+  if (outputs_.info)
+    make(stem + QStringLiteral(".json"), [&](DrawingContext&) {
+      OutputFile out(stem + QStringLiteral(".json"));
+      describeDocument(state, pages, out);
+      out.commit();
+    });
+  if (outputs_.thumbnailSize > 0)
+    make(stem + QStringLiteral(".thumbnail.png"), [&](DrawingContext& context) {
+      writePagePicture(thumbnailPicture(state, context, outputs_.thumbnailSize), PageFormat::Png,
+                       stem + QStringLiteral(".thumbnail.png"));
+    });
+  if (!wrote) record.status = DocumentRecord::Status::Skipped;
+}
+
+}  // namespace keldoc
