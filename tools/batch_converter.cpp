@@ -52,6 +52,12 @@ void removeLeftoverParts(const QString& folder, const QStringList& outputs) {
 
 int digits(int n) { return int(QString::number(n).size()); }
 
+// Each output's name after the document's stem.
+QString pdfFile(const QString& stem) { return stem + QStringLiteral(".pdf"); }
+QString textFile(const QString& stem) { return stem + QStringLiteral(".txt"); }
+QString infoFile(const QString& stem) { return stem + QStringLiteral(".json"); }
+QString thumbnailFile(const QString& stem) { return stem + QStringLiteral(".thumbnail.png"); }
+
 // Page pictures padded to the page count's width, so that they sort in page order.
 QString pagePicture(const QString& stem, int page, int pageCount) {
   return QStringLiteral("%1-page-%2.png")
@@ -72,10 +78,10 @@ BatchConverter::BatchConverter(const BatchOutputs& outputs, bool force,
 
 QStringList BatchConverter::fixedOutputs(const QString& stem) const {
   QStringList paths;
-  if (outputs_.pdf) paths << stem + QStringLiteral(".pdf");
-  if (outputs_.text) paths << stem + QStringLiteral(".txt");
-  if (outputs_.info) paths << stem + QStringLiteral(".json");
-  if (outputs_.thumbnailSize > 0) paths << stem + QStringLiteral(".thumbnail.png");
+  if (outputs_.pdf) paths << pdfFile(stem);
+  if (outputs_.text) paths << textFile(stem);
+  if (outputs_.info) paths << infoFile(stem);
+  if (outputs_.thumbnailSize > 0) paths << thumbnailFile(stem);
   return paths;
 }
 
@@ -112,7 +118,8 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
     record.status = DocumentRecord::Status::Skipped;
     return;
   }
-  stopIfAsked(stop, outputs.value(0, stem));
+  if (stop.cancelled())
+    throw Error(QStringLiteral("not started: the batch was stopped"), ErrorKind::Cancelled);
   const ViewerState state = [&] {
     const std::lock_guard lock(loading_);
     return loadReadOnly(record.input, regional_);
@@ -146,7 +153,7 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
     if (count == 0)
       throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(record.input)),
                   ErrorKind::BadValue);
-    const QString path = stem + QStringLiteral(".pdf");
+    const QString path = pdfFile(stem);
     make(path, [&](DrawingContext& context) {
       writePdf(context, state.title, pages, path, [&] { stopIfAsked(stop, path); });
     });
@@ -157,21 +164,21 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
       writePagePicture(context, pages[size_t(i)], *outputs_.png, PageFormat::Png, pictures[i], 1);
     });
   if (outputs_.text)
-    make(stem + QStringLiteral(".txt"), [&](DrawingContext& context) {
-      OutputFile out(stem + QStringLiteral(".txt"));
+    make(textFile(stem), [&](DrawingContext& context) {
+      OutputFile out(textFile(stem));
       writeDocumentText(book, context, pages, TextForm::Plain, colors_, out);
       out.commit();
     });
   if (outputs_.info)
-    make(stem + QStringLiteral(".json"), [&](DrawingContext&) {
-      OutputFile out(stem + QStringLiteral(".json"));
+    make(infoFile(stem), [&](DrawingContext&) {
+      OutputFile out(infoFile(stem));
       describeDocument(state, pages, out);
       out.commit();
     });
   if (outputs_.thumbnailSize > 0)
-    make(stem + QStringLiteral(".thumbnail.png"), [&](DrawingContext& context) {
+    make(thumbnailFile(stem), [&](DrawingContext& context) {
       writePagePicture(thumbnailPicture(state, context, outputs_.thumbnailSize), PageFormat::Png,
-                       stem + QStringLiteral(".thumbnail.png"));
+                       thumbnailFile(stem));
     });
   if (!wrote) record.status = DocumentRecord::Status::Skipped;
 }
