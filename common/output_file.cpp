@@ -41,10 +41,8 @@ QByteArray resolvedName(const QByteArray& path) {
   return name;
 }
 
-// A part file is the target's name, cut to this many bytes, between a dot and a random suffix.
-constexpr qsizetype kPartNameTargetBytes = 64;
-
-// Creates a new file beside finalName, named after it, readable as a new file would be (the
+// Creates a new file beside finalName, named after it (cut to kPartNameTargetBytes) between a dot
+// and a random suffix, readable as a new file would be (the
 // process's umask applies) or as the old file is.
 int createPartFile(const QByteArray& finalName, const struct stat* old, QByteArray& partName) {
   const qsizetype slash = finalName.lastIndexOf('/');
@@ -198,15 +196,17 @@ void guardStandardStreams() {
   }
 }
 
-bool isPartFileOf(const QByteArray& partFileName, const QByteArray& targetFileName) {
-  const QByteArray prefix = '.' + targetFileName.left(kPartNameTargetBytes) + '-';
+QByteArray partFileTarget(const QByteArray& partFileName) {
   const QByteArray suffix = QByteArrayLiteral(".part");
-  if (!partFileName.startsWith(prefix) || !partFileName.endsWith(suffix)) return false;
-  const QByteArray random =
-      partFileName.mid(prefix.size(), partFileName.size() - prefix.size() - suffix.size());
-  return !random.isEmpty() && std::all_of(random.cbegin(), random.cend(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-  });
+  if (!partFileName.startsWith('.') || !partFileName.endsWith(suffix)) return {};
+  const QByteArray name = partFileName.mid(1, partFileName.size() - 1 - suffix.size());
+  const qsizetype dash = name.lastIndexOf('-');
+  const QByteArray random = name.mid(dash + 1);
+  if (dash <= 0 || random.isEmpty() || !std::all_of(random.cbegin(), random.cend(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+      }))
+    return {};
+  return name.left(dash);
 }
 
 void writeWholeFile(const QString& target, const QByteArray& bytes) {

@@ -1,8 +1,9 @@
 #include <QGuiApplication>
-#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "batch_converter.h"
@@ -74,8 +75,10 @@ int runBatch(const CommandLine& commandLine, const CancelFlag& stop) {
   BatchReport report(commandLine.value(QStringLiteral("report")));
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
+  QSet<QString> myStems;
+  for (const qsizetype position : mine) myStems.insert(stems[position]);
   BatchConverter converter(outputs, commandLine.isSet(QStringLiteral("force")), commandLine,
-                           regional, colors);
+                           regional, colors, std::move(myStems));
   // Finished records wait here until every document before them is reported, in manifest order.
   std::vector<std::unique_ptr<DocumentRecord>> records(mine.size());
   int failed = 0;

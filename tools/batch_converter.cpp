@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
 #include <new>
+#include <utility>
 
 #include "command_line.h"
 #include "document_description.h"
@@ -34,22 +36,6 @@ bool allExist(const QStringList& paths) {
                      [](const QString& path) { return QFileInfo::exists(path); });
 }
 
-// Removes what writes of these outputs left in their folder when a run was killed.
-void removeLeftoverParts(const QString& folder, const QStringList& outputs) {
-  QDir directory(folder);
-  if (!directory.exists()) return;
-  const QStringList parts =
-      directory.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& part : parts) {
-    const QByteArray partName = encodeFileName(part);
-    for (const QString& output : outputs)
-      if (isPartFileOf(partName, encodeFileName(QFileInfo(output).fileName()))) {
-        QFile::remove(directory.filePath(part));
-        break;
-      }
-  }
-}
-
 int digits(int n) { return int(QString::number(n).size()); }
 
 // Each output's name after the document's stem.
@@ -57,6 +43,13 @@ QString pdfFile(const QString& stem) { return stem + QStringLiteral(".pdf"); }
 QString textFile(const QString& stem) { return stem + QStringLiteral(".txt"); }
 QString infoFile(const QString& stem) { return stem + QStringLiteral(".json"); }
 QString thumbnailFile(const QString& stem) { return stem + QStringLiteral(".thumbnail.png"); }
+
+// The stem of a file named as one of the outputs above; empty for another name.
+QString stemOfOutput(const QString& name) {
+  static const QRegularExpression kOutput(
+      QStringLiteral(R"(^(.+?)(\.pdf|\.txt|\.json|\.thumbnail\.png|-page-\d+\.png)$)"));
+  return kOutput.match(name).captured(1);
+}
 
 // Page pictures padded to the page count's width, so that they sort in page order.
 QString pagePicture(const QString& stem, int page, int pageCount) {
@@ -69,12 +62,30 @@ QString pagePicture(const QString& stem, int page, int pageCount) {
 
 BatchConverter::BatchConverter(const BatchOutputs& outputs, bool force,
                                const CommandLine& commandLine, const RegionalSettings& regional,
-                               const SystemColors& colors)
+                               const SystemColors& colors, QSet<QString> stems)
     : outputs_(outputs),
       force_(force),
       commandLine_(commandLine),
       regional_(regional),
-      colors_(colors) {}
+      colors_(colors),
+      stems_(std::move(stems)) {}
+
+void BatchConverter::removeLeftoverParts(const QString& folder) {
+  const std::lock_guard lock(sweeping_);
+  if (sweptFolders_.contains(folder)) return;
+  sweptFolders_.insert(folder);
+  const QDir directory(folder);
+  const QStringList parts =
+      directory.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& part : parts) {
+    const QByteArray target = partFileTarget(encodeFileName(part));
+    // A cut name may stand for another document's output.
+    if (target.isEmpty() || target.size() >= kPartNameTargetBytes) continue;
+    const QString stem = stemOfOutput(decodeFileName(target));
+    if (!stem.isEmpty() && stems_.contains(directory.filePath(stem)))
+      QFile::remove(directory.filePath(part));
+  }
+}
 
 QStringList BatchConverter::fixedOutputs(const QString& stem) const {
   QStringList paths;
@@ -110,10 +121,10 @@ DocumentRecord BatchConverter::convert(const QString& input, const QString& stem
 void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
                                  const CancelFlag& stop) {
   const QString folder = QFileInfo(stem).path();
-  QStringList outputs = fixedOutputs(stem);
+  const QStringList outputs = fixedOutputs(stem);
   // Without page pictures, whether the work is done shows without reading the document.
+  removeLeftoverParts(folder);
   if (!force_ && !outputs_.png && allExist(outputs)) {
-    removeLeftoverParts(folder, outputs);
     record.outputs = outputs;
     record.status = DocumentRecord::Status::Skipped;
     return;
@@ -131,7 +142,6 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
   QStringList pictures;
   if (outputs_.png)
     for (const int index : pages) pictures << pagePicture(stem, index + 1, count);
-  removeLeftoverParts(folder, outputs + pictures);
   makeFolder(folder);
 
   bool wrote = false;

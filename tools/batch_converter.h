@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -30,9 +31,10 @@ struct BatchOutputs {
 // so that each output is the same file they write.
 class BatchConverter {
  public:
-  // commandLine gives the pages (--pages) of each document.
+  // commandLine gives the pages (--pages) of each document; stems are those of every document
+  // this run converts.
   BatchConverter(const BatchOutputs& outputs, bool force, const CommandLine& commandLine,
-                 const RegionalSettings& regional, const SystemColors& colors);
+                 const RegionalSettings& regional, const SystemColors& colors, QSet<QString> stems);
 
   // Never throws: a failure is in the record. A stop stops the document at its next page.
   DocumentRecord convert(const QString& input, const QString& stem, const CancelFlag& stop);
@@ -41,14 +43,21 @@ class BatchConverter {
   // The outputs whose names do not depend on the page count.
   QStringList fixedOutputs(const QString& stem) const;
   void convertInto(DocumentRecord& record, const QString& stem, const CancelFlag& stop);
+  // Removes, the first time the run comes to a folder, the part files that a killed run left
+  // there for this run's documents (never those of other tasks writing beside it). Listing each
+  // folder once keeps a resumed run linear in the number of files.
+  void removeLeftoverParts(const QString& folder);
 
   BatchOutputs outputs_;
   bool force_;
   const CommandLine& commandLine_;
   const RegionalSettings& regional_;
   const SystemColors& colors_;
+  QSet<QString> stems_;
   // The loader sets process-wide parser hooks while it reads: one document at a time.
   std::mutex loading_;
+  std::mutex sweeping_;
+  QSet<QString> sweptFolders_;
 };
 
 }  // namespace keldoc

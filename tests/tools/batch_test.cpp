@@ -209,8 +209,10 @@ TEST_F(Batch, KilledBatchFinishesWhenRunAgainAndRewritesNothing) {
   EXPECT_EQ(interruptAfter(args, 8, SIGKILL), -SIGKILL);
   const QHash<QString, qint64> before = outputs();
   ASSERT_FALSE(before.isEmpty());
-  // What a write cut short by a kill or a power cut leaves beside its output.
+  // What a write cut short by a kill or a power cut leaves beside its output, and what another
+  // task writing into the same folder has under way.
   dir.write("out/b/.doc-33.pdf-k3x9q2.part", QByteArray("%PDF-1.4 cut short"));
+  const QString othersPart = dir.write("out/b/.doc-99.pdf-k3x9q2.part", QByteArray("%PDF-1.4"));
 
   const ToolRun rerun = runBatch(args);
   EXPECT_EQ(rerun.exitCode, 1) << rerun.err.toStdString();
@@ -219,7 +221,7 @@ TEST_F(Batch, KilledBatchFinishesWhenRunAgainAndRewritesNothing) {
     if (!it.key().endsWith(".part")) {
       EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     }
-  EXPECT_EQ(partFiles(after), QStringList());
+  EXPECT_EQ(partFiles(after), QStringList{othersPart});
   int skipped = 0;
   for (const QJsonObject& record : report()) {
     skipped += record["status"].toString() == "skipped";
