@@ -11,7 +11,6 @@
 #include "batch_manifest.h"
 #include "batch_report.h"
 #include "command_line.h"
-#include "file_name.h"
 #include "output_name.h"
 #include "parallel_work.h"
 #include "progress_bar.h"
