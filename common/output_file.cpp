@@ -41,12 +41,13 @@ QByteArray resolvedName(const QByteArray& path) {
   return name;
 }
 
-// Creates a new file beside finalName, named after it, readable as a new file would be (the
+// Creates a new file beside finalName, named after it (cut to kPartNameTargetBytes) between a dot
+// and a random suffix, readable as a new file would be (the
 // process's umask applies) or as the old file is.
 int createPartFile(const QByteArray& finalName, const struct stat* old, QByteArray& partName) {
   const qsizetype slash = finalName.lastIndexOf('/');
   const QByteArray directory = slash < 0 ? QByteArray() : finalName.left(slash + 1);
-  const QByteArray base = finalName.mid(slash + 1).left(64);
+  const QByteArray base = finalName.mid(slash + 1).left(kPartNameTargetBytes);
   for (int attempt = 0; attempt < 100; ++attempt) {
     partName = directory + '.' + base + '-' +
                QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
@@ -199,6 +200,19 @@ void guardStandardStreams() {
     // open() takes the lowest free number, which is this one.
     ::open("/dev/null", O_RDONLY);
   }
+}
+
+QByteArray partFileTarget(const QByteArray& partFileName) {
+  const QByteArray suffix = QByteArrayLiteral(".part");
+  if (!partFileName.startsWith('.') || !partFileName.endsWith(suffix)) return {};
+  const QByteArray name = partFileName.mid(1, partFileName.size() - 1 - suffix.size());
+  const qsizetype dash = name.lastIndexOf('-');
+  const QByteArray random = name.mid(dash + 1);
+  if (dash <= 0 || random.isEmpty() || !std::all_of(random.cbegin(), random.cend(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+      }))
+    return {};
+  return name.left(dash);
 }
 
 void writeWholeFile(const QString& target, const QByteArray& bytes) {

@@ -58,6 +58,14 @@ class OutputFile : public QIODevice {
 // first thing in main(); writes to such a stream then fail with EBADF, as they would have.
 void guardStandardStreams();
 
+// A part file's name holds its target's name cut to this many bytes.
+constexpr qsizetype kPartNameTargetBytes = 64;
+
+// The name of the target that the part file partFileName (a name in a directory, no path) was
+// created for: a new file that an OutputFile never committed or removed, as when its process was
+// killed. Empty for any other name.
+QByteArray partFileTarget(const QByteArray& partFileName);
+
 // Writes bytes to target through an OutputFile.
 void writeWholeFile(const QString& target, const QByteArray& bytes);
 

@@ -23,7 +23,7 @@ void printText(FILE* stream, const QString& text) { std::fputs(qPrintable(text),
 QList<keldoc::ToolCommand> commands() {
   return {keldoc::infoCommand(),    keldoc::renderCommand(),    keldoc::pdfCommand(),
           keldoc::convertCommand(), keldoc::thumbnailCommand(), keldoc::traceCommand(),
-          keldoc::printCommand(),   keldoc::textCommand()};
+          keldoc::printCommand(),   keldoc::textCommand(),      keldoc::batchCommand()};
 }
 
 const keldoc::ToolCommand* findCommand(const QList<keldoc::ToolCommand>& commands,

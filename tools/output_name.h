@@ -2,10 +2,30 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include "page_format.h"
 
 namespace keldoc {
+
+// Calls onText for each literal run of a pattern and onField for each placeholder
+// (its letter and zero-padding width, -1 when none is given).
+template <typename Text, typename Field>
+void scanPattern(const QString& pattern, Text onText, Field onField) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != QLatin1Char('%')) continue;
+    onText(QStringView(pattern).mid(start, i - start));
+    qsizetype j = i + 1;
+    while (j < pattern.size() && pattern[j].isDigit()) ++j;
+    const QChar letter = j < pattern.size() ? pattern[j] : QChar();
+    const int width = j > i + 1 ? QStringView(pattern).mid(i + 1, j - i - 1).toInt() : -1;
+    onField(letter, width, QStringView(pattern).mid(i, j - i + 1));
+    i = j;
+    start = j + 1;
+  }
+  onText(QStringView(pattern).mid(start));
+}
 
 // Where a command's outputs go, from -o: a file name; a pattern with %d for the page
 // number (%03d pads it to three digits), %n for the input's name without its extension

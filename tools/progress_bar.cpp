@@ -13,9 +13,10 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-ProgressBar::ProgressBar(const QString& label, int total)
+ProgressBar::ProgressBar(const QString& label, int total, const QString& unit)
     : label_(label),
       total_(total),
+      unit_(unit),
       shown_(total > 1 && isatty(STDERR_FILENO)),
       start_(std::chrono::steady_clock::now()),
       drawn_(start_) {}
@@ -38,10 +39,11 @@ void ProgressBar::draw() {
   const int filled = int(qint64(kBarWidth) * done_ / total_);
   const QString bar =
       QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('.'));
-  const QString rate =
-      seconds > 0 ? QStringLiteral("%1 pages/s").arg(done_ / seconds, 0, 'f', 1) : QString();
-  std::fprintf(stderr, "\r%s [%s] %d/%d pages %s", qPrintable(label_), qPrintable(bar), done_,
-               total_, qPrintable(rate));
+  const QString rate = seconds > 0
+                           ? QStringLiteral("%1 %2/s").arg(done_ / seconds, 0, 'f', 1).arg(unit_)
+                           : QString();
+  std::fprintf(stderr, "\r%s [%s] %d/%d %s %s", qPrintable(label_), qPrintable(bar), done_, total_,
+               qPrintable(unit_), qPrintable(rate));
   std::fflush(stderr);
 }
 

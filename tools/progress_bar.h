@@ -5,11 +5,11 @@
 
 namespace keldoc {
 
-// Pages done out of a total and the rate, redrawn on one line of standard error
-// when it is a terminal; nothing at all when it is not, so logs stay clean.
+// Items (pages unless named otherwise) done out of a total and the rate, redrawn on one line of
+// standard error when it is a terminal; nothing at all when it is not, so logs stay clean.
 class ProgressBar {
  public:
-  ProgressBar(const QString& label, int total);
+  ProgressBar(const QString& label, int total, const QString& unit = QStringLiteral("pages"));
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
   ~ProgressBar();
@@ -21,6 +21,7 @@ class ProgressBar {
 
   QString label_;
   int total_;
+  QString unit_;
   int done_ = 0;
   bool shown_;
   std::chrono::steady_clock::time_point start_;

@@ -18,7 +18,8 @@ ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional,
   if (outcome != LoadOutcome::Loaded)
     throw NotKeldocError(
         QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
-            .arg(shownFileName(path)));
+            .arg(shownFileName(path)),
+        ErrorKind::NotDocument);
   return state;
 }
 

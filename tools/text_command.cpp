@@ -1,84 +1,19 @@
 #include <QGuiApplication>
-#include <cmath>
 
 #include "command_line.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
-#include "json_writer.h"
 #include "kel_book.h"
 #include "output_file.h"
 #include "output_name.h"
-#include "page_text_cache.h"
+#include "page_text_output.h"
 #include "read_only_document.h"
 #include "stop_report.h"
 #include "surface_color.h"
-#include "text_capture_surface.h"
 #include "tool_command.h"
 
 namespace keldoc {
 namespace {
-
-// Millimetres to the micrometre: finer than any layout places a character.
-double micrometres(double mm) { return std::round(mm * 1000) / 1000; }
-
-void writePoints(JsonWriter& json, std::initializer_list<QPointF> points) {
-  json.beginArray();
-  for (const QPointF& p : points) {
-    json.value(micrometres(p.x()));
-    json.value(micrometres(p.y()));
-  }
-  json.endArray();
-}
-
-// One line with its font and every character's cell, members in key order.
-void writeLine(JsonWriter& json, const PageText& text, int index) {
-  const TextLine& line = text.lines[size_t(index)];
-  json.beginObject();
-  json.member("angle", line.angle);
-  json.member("bold", line.bold);
-  json.key("chars");
-  json.beginArray();
-  for (int i = line.firstChar; i < line.firstChar + line.charCount; ++i) {
-    const TextChar& c = text.chars[size_t(i)];
-    const QRectF box = c.bounds();
-    json.beginObject();
-    // The bounds as left, top, right, bottom; the quad as the cell's corners in its own
-    // direction, which a turned line needs.
-    json.key("box");
-    writePoints(json, {box.topLeft(), box.bottomRight()});
-    json.member("c", c.text());
-    json.key("quad");
-    writePoints(json, {c.quad[0], c.quad[1], c.quad[2], c.quad[3]});
-    json.endObject();
-  }
-  json.endArray();
-  json.member("color", QColor(line.color).name().toUpper());
-  json.member("font", line.font);
-  json.member("italic", line.italic);
-  json.member("size", micrometres(line.size));
-  json.member("text", text.lineText(index));
-  json.endObject();
-}
-
-void writePage(JsonWriter& json, const TKelBook& book, int index, const PageText& text) {
-  json.beginObject();
-  json.key("blocks");
-  json.beginArray();
-  for (const TextBlock& block : text.blocks) {
-    json.beginObject();
-    json.key("lines");
-    json.beginArray();
-    for (int line = block.firstLine; line < block.firstLine + block.lineCount; ++line)
-      writeLine(json, text, line);
-    json.endArray();
-    json.endObject();
-  }
-  json.endArray();
-  json.member("height", book.pageHeight());
-  json.member("page", index + 1);
-  json.member("width", book.pageWidth());
-  json.endObject();
-}
 
 // The text of the pages of one document: plain lines with a form feed after each page, or
 // the JSON description of every character. Once stop is set, throws the stop error naming
@@ -90,30 +25,13 @@ void writeText(const StopReport& report, qsizetype n, const QString& input, cons
   const TKelBook& book = *state.CurrentBook;
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
   DrawingContext context(book, regional, colors, &stop);
-  // One surface for every page, so that each face is measured once.
-  TextCaptureSurface surface(kPaperTextScale.dpi, kPaperTextScale.fontPixelsPerInch,
-                             kPaperTextScale.zoom, colors);
-  // Each page's text, unless the capture was stopped before the page was whole.
-  const auto capture = [&](auto page) {
-    PageText text = CapturePageText(context, surface, *page);
-    if (context.cancelled())
-      throw report.stopped(n, undoneOutput(target, {page, pages.end()}, input));
-    return text;
-  };
-  if (commandLine.isSet(QStringLiteral("json"))) {
-    JsonWriter json(out);
-    json.beginObject();
-    json.key("pages");
-    json.beginArray();
-    for (auto page = pages.begin(); page != pages.end(); ++page)
-      writePage(json, book, *page, capture(page));
-    json.endArray();
-    json.endObject();
-    json.flush();
-  } else {
-    for (auto page = pages.begin(); page != pages.end(); ++page)
-      out.write((capture(page).plainText() + u'\f').toUtf8());
-  }
+  const size_t written =
+      writeDocumentText(book, context, pages,
+                        commandLine.isSet(QStringLiteral("json")) ? TextForm::Json : TextForm::Plain,
+                        colors, out);
+  if (written < pages.size())
+    throw report.stopped(
+        n, undoneOutput(target, {pages.begin() + qsizetype(written), pages.end()}, input));
   warnAboutCutPages(input, context);
 }
 

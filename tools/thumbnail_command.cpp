@@ -1,45 +1,31 @@
 #include <QGuiApplication>
 #include <QImage>
-#include <algorithm>
 
 #include "command_line.h"
-#include "device_units.h"
 #include "drawing_context.h"
 #include "drawing_notices.h"
 #include "file_name.h"
-#include "kel_book.h"
 #include "output_name.h"
 #include "page_picture.h"
-#include "page_raster.h"
 #include "read_only_document.h"
 #include "stop_report.h"
 #include "surface_color.h"
+#include "thumbnail_picture.h"
 #include "tool_command.h"
 
 namespace keldoc {
 namespace {
 
 constexpr int kDefaultSize = 256;
-constexpr int kMaxSize = 4096;
 
-// The start page (the first when the book lacks it), its longer side exactly `size` pixels.
-// Pages a limit cut short are named on stderr.
-// Throws an Error of kind Cancelled, with nothing drawn or drawn in part, once stop is set.
+// The start page's thumbnail; pages a limit cut short are named on stderr. Throws an Error of
+// kind Cancelled, with nothing drawn or drawn in part, once stop is set.
 QImage thumbnail(const QString& input, int size, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const ViewerState state = loadReadOnly(input, regional);
-  const TKelBook& book = *state.CurrentBook;
-  // Without a start page in the book, the first page stands for the document.
-  const int index = std::max(0, state.startPageIndex());
-  // Render near the wanted size, then scale the longer side to exactly SIZE.
-  const double longerMm = std::max(book.pageWidth(), book.pageHeight());
-  const int dpi = ResolutionForPixels(size, longerMm);
   const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(book, regional, colors, &stop);
-  context.throwIfCancelled();
-  QImage page = renderPage(context, index, dpi, dpi, 100, dpi);
-  context.throwIfCancelled();
-  page = page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  DrawingContext context(*state.CurrentBook, regional, colors, &stop);
+  const QImage page = thumbnailPicture(state, context, size);
   warnAboutCutPages(input, context);
   return page;
 }
@@ -47,9 +33,9 @@ QImage thumbnail(const QString& input, int size, const CancelFlag& stop) {
 int parseSize(const QString& text) {
   bool ok = false;
   const int size = text.toInt(&ok);
-  if (!ok || size < 1 || size > kMaxSize)
+  if (!ok || size < 1 || size > kMaxThumbnailSize)
     throw UsageError{QStringLiteral("SIZE must be a whole number from 1 to %1, not \"%2\"")
-                         .arg(kMaxSize)
+                         .arg(kMaxThumbnailSize)
                          .arg(text)};
   return size;
 }
@@ -78,7 +64,7 @@ int runThumbnail(const CommandLine& commandLine, const CancelFlag& stop) {
     return kExitOk;
   }
   const QStringList& inputs = commandLine.inputs("document");
-  const int size = commandLine.integer(QStringLiteral("size"), kDefaultSize, 1, kMaxSize);
+  const int size = commandLine.integer(QStringLiteral("size"), kDefaultSize, 1, kMaxThumbnailSize);
   const OutputName output(commandLine.value(QStringLiteral("output")), QStringLiteral("%n.png"));
   const PageFormat format = output.pageFormat();
   if (format == PageFormat::Pdf)

@@ -53,5 +53,6 @@ ToolCommand thumbnailCommand();
 ToolCommand traceCommand();
 ToolCommand printCommand();
 ToolCommand textCommand();
+ToolCommand batchCommand();
 
 }  // namespace keldoc

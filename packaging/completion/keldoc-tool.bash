@@ -1,5 +1,6 @@
 # bash completion for keldoc-tool: commands and options come from its own help,
-# so they follow the program; files are .keldoc documents (pictures for convert).
+# so they follow the program; files are .keldoc documents (pictures for convert,
+# a manifest of any name for batch).
 
 # The options of one command, or of the program, as its help lists them.
 _keldoc_tool_options() {
@@ -20,12 +21,20 @@ _keldoc_tool() {
 
   local command=${words[1]}
   case $prev in
-    -o | --output)
+    -o | --output | --report)
       _filedir
       return
       ;;
+    --base)
+      _filedir -d
+      return
+      ;;
+    --shard-by)
+      COMPREPLY=($(compgen -W "position hash" -- "$cur"))
+      return
+      ;;
     -p | --pages | --page | -r | --dpi | --zoom | -s | --size | -q | --quality | -j | --jobs | \
-      -P | --copies)
+      -P | --copies | --thumbnail | --name | --shard)
       return
       ;;
   esac
@@ -33,6 +42,8 @@ _keldoc_tool() {
     COMPREPLY=($(compgen -W "$(_keldoc_tool_options "$command")" -- "$cur"))
   elif [[ $command == convert ]]; then
     _filedir '@(jpg|jpeg|bmp)'
+  elif [[ $command == batch ]]; then
+    _filedir # the manifest: a list of documents
   else
     _filedir keldoc
   fi

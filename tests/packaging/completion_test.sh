@@ -34,7 +34,7 @@ check() {
   [ "$got" = "$expected" ] || fail "keldoc-tool ${*:2}: got '$got', expected '$expected'"
 }
 check "render" keldoc-tool re
-check "--help --version convert info pdf print render text thumbnail trace" keldoc-tool ""
+check "--help --version batch convert info pdf print render text thumbnail trace" keldoc-tool ""
 check "--dpi" keldoc-tool render a.keldoc --d
 check "--quality" keldoc-tool convert --q
 check "a.keldoc b.keldoc folder" keldoc-tool render ""
@@ -43,6 +43,11 @@ check "" keldoc-tool render a.keldoc --dpi ""
 check "--collate --copies" keldoc-tool print a.keldoc --co
 check "" keldoc-tool print a.keldoc -P ""
 check "notes.txt" keldoc-tool pdf a.keldoc -o no
+check "notes.txt" keldoc-tool batch no
+check "--shard --shard-by" keldoc-tool batch notes.txt --sh
+check "hash position" keldoc-tool batch notes.txt --shard-by ""
+check "folder" keldoc-tool batch notes.txt --base ""
+check "" keldoc-tool batch notes.txt --thumbnail ""
 
 if command -v zsh >/dev/null; then
   zsh -n "$packaging/_keldoc-tool" || fail "the zsh completion does not parse"
