@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -85,7 +86,7 @@ int runBatch(const CommandLine& commandLine, const CancelFlag& stop) {
   {
     ProgressBar progress(QStringLiteral("batch"), int(mine.size()), QStringLiteral("documents"));
     runInParallel(
-        int(mine.size()), std::min<int>(jobs, std::max<int>(1, int(mine.size()))),
+        *QThreadPool::globalInstance(), int(mine.size()), std::min<int>(jobs, std::max<int>(1, int(mine.size()))),
         [&](int item, int) {
           const qsizetype position = mine[size_t(item)];
           records[size_t(item)] = std::make_unique<DocumentRecord>(

@@ -1,9 +1,12 @@
 #include "batch_converter.h"
 
+#include <QThreadPool>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -153,7 +156,7 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
       return;
     }
     stopIfAsked(stop, path);
-    DrawingContext context(book, regional_, colors_);
+    DrawingContext context(book, regional_, colors_, &stop);
     write(context);
     record.warnings << context.takeNotices();
     record.outputs << path;
@@ -171,12 +174,15 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
   for (qsizetype i = 0; i < pictures.size(); ++i)
     make(pictures[i], [&](DrawingContext& context) {
       // The documents are the batch's parallel work: one thread draws each page's bands.
-      writePagePicture(context, pages[size_t(i)], *outputs_.png, PageFormat::Png, pictures[i], 1);
+      writePagePicture(context, pages[size_t(i)], *outputs_.png, PageFormat::Png, pictures[i],
+                       *QThreadPool::globalInstance(), 1);
     });
   if (outputs_.text)
     make(textFile(stem), [&](DrawingContext& context) {
       OutputFile out(textFile(stem));
       writeDocumentText(book, context, pages, TextForm::Plain, colors_, out);
+      // Text stopped part way is not kept.
+      context.throwIfCancelled();
       out.commit();
     });
   if (outputs_.info)

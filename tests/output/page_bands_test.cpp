@@ -72,7 +72,7 @@ TEST(PageBands, APictureTooLargeForTheCacheIsDecodedOnceForAllTheBands) {
                      "y=\"5\" width=\"200\" height=\"280\"/></page></keldoc>")
           .arg(test::pictureBase64(1000, 1000)));
   ViewerState state;
-  state.pictureCacheBytes = qint64(1) << 20;
+  state.pictureCache = std::make_shared<PictureCache>(qint64(1) << 20);
   LoadDocument(path, state, fixedJapaneseSettings());
   const TKelBook& book = *state.CurrentBook;
   const PageResolution resolution{150, 150, 100};
