@@ -70,7 +70,7 @@ TEST_F(CommandConventions, CommandLinesAndTheirExitCodes) {
        2,
        "notes.txt:1: Start tag expected, '<' not found; this is not a KelDoc document"},
       {{"text", dir.write("empty.keldoc", QByteArray())}, 2, "not a KelDoc document"},
-      {{"pdf", dir.write("photo.keldoc", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 13)), "-o",
+      {{"pdf", dir.write("photo.keldoc", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)), "-o",
         dir.path("photo.pdf")},
        2,
        "not a KelDoc document"},
