@@ -37,11 +37,6 @@ ToolRun shell(const QString& script, const QString& folder) {
   });
 }
 
-QByteArray contentOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
 const QString kTwoPages = QStringLiteral(R"(<keldoc title="Report">
   <jpeg name="logo">%1</jpeg>
   <page><rect x="20" y="20" width="50" height="30" fill="black"/><drawjpeg name="logo" x="100" y="20" width="40"/></page>

@@ -58,11 +58,6 @@ ToolRun stopMidway(const QStringList& args, const QString& folder, int signal) {
   return finish(process, args);
 }
 
-QByteArray contentOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
 // A stopped command leaves no part file and the old file whole, exits 128 plus the signal and
 // says in one line what it did not write.
 TEST(StoppedCommand, LeavesNoPartFileAndTheOldFileWholeAndNamesWhatItLeftUndone) {

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -73,6 +74,12 @@ inline QByteArray toolStderrOnTerminal(const QStringList& args) {
   for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
   ::close(master);
   return text;
+}
+
+// A file's bytes, or "(missing)", so that a comparison names what is not there.
+inline QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 inline bool havePoppler() {
