@@ -101,14 +101,14 @@ void describeObjects(JsonWriter& json, const TKelPage& page) {
 
 // Written while the book is walked, in key order as QJsonObject has them.
 void describeDocument(const QString& path, const CommandLine& commandLine, QIODevice& out) {
-  const ViewerState state = loadReadOnly(path, RegionalSettings::fromSystemLocale());
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(path, RegionalSettings::fromSystemLocale());
+  const TKelBook& book = *document.book;
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
 
   JsonWriter json(out);
   json.beginObject();
-  json.member("cansave", state.cansave);
-  json.member("delete", state.erase);
+  json.member("cansave", document.attributes.cansave);
+  json.member("delete", document.attributes.erase);
   json.key("frames");
   json.beginArray();
   for (const auto& frame : book.frames()) {
@@ -146,8 +146,8 @@ void describeDocument(const QString& path, const CommandLine& commandLine, QIODe
     json.endObject();
   }
   json.endArray();
-  json.member("startPage", state.nowpage);
-  json.member("title", state.title);
+  json.member("startPage", document.attributes.nowpage);
+  json.member("title", document.attributes.title);
   json.endObject();
   json.flush();
 }

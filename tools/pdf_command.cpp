@@ -26,15 +26,15 @@ int runPdf(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
   for (const QString& input : inputs) {
-    const ViewerState state = loadReadOnly(input, regional);
-    const TKelBook& book = *state.CurrentBook;
+    const LoadResult document = loadReadOnly(input, regional);
+    const TKelBook& book = *document.book;
     if (book.count() == 0)
       throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)));
     const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
     DrawingContext context(book, regional, colors);
     {
       ProgressBar progress(shownFileName(input), int(pages.size()));
-      writePdf(context, state.title, pages, output.path(input), [&] { progress.step(); });
+      writePdf(context, document.attributes.title, pages, output.path(input), [&] { progress.step(); });
     }
     warnAboutCutPages(input, context);
   }

@@ -31,8 +31,8 @@ struct PrintRequest {
 // once CUPS has accepted the job.
 int printDocument(const PrintRequest& request) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  const ViewerState state = loadReadOnly(request.document, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(request.document, regional);
+  const TKelBook& book = *document.book;
   if (book.count() == 0)
     throw Error(QStringLiteral("%1 has no pages to print").arg(shownFileName(request.document)));
   const std::vector<int> pages =

@@ -1,18 +1,14 @@
 #include "read_only_document.h"
 
-#include "file_name.h"
-#include "tool_command.h"
-
 namespace keldoc {
 
-ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional) {
-  ViewerState state;
-  state.pictureCacheBytes = PictureCacheBytesFromEnvironment();
-  if (LoadDocument(path, state, regional, {}, DeleteRequest::Ignore) != LoadOutcome::Loaded)
-    throw NotKeldocError(
-        QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
-            .arg(shownFileName(path)));
-  return state;
+LoadResult loadReadOnly(const QString& path, const RegionalSettings& regional) {
+  LoadOptions options;
+  options.regional = &regional;
+  options.pictureCacheBytes = PictureCacheBytesFromEnvironment();
+  LoadResult document = loadBook(DocumentSource::file(path), options);
+  if (document.error) throw *document.error;
+  return document;
 }
 
 }  // namespace keldoc

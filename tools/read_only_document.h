@@ -6,10 +6,9 @@
 
 namespace keldoc {
 
-// Loads a document for reading: a delete request in it is never honoured. The book's picture
-// cache has the bound the environment sets.
-// Throws NotKeldocError when the root is not keldoc, keldoc::Error when the
-// file cannot be read or loaded.
-ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional);
+// Loads a whole document for reading; the book's picture cache has the bound the environment
+// sets. Throws keldoc::Error when the file cannot be read or loaded completely (of kind
+// NotDocument when its root is not keldoc).
+LoadResult loadReadOnly(const QString& path, const RegionalSettings& regional);
 
 }  // namespace keldoc

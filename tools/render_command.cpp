@@ -46,12 +46,12 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
   for (const QString& input : inputs) {
-    const ViewerState state = loadReadOnly(input, regional);
-    const TKelBook& book = *state.CurrentBook;
+    const LoadResult document = loadReadOnly(input, regional);
+    const TKelBook& book = *document.book;
     const int count = book.count();
     // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
     // every page takes them all.
-    const int start = state.startPageIndex();
+    const int start = document.startPageIndex();
     const std::vector<int> pages =
         commandLine.pages(count, output.namesPages() ? everyPage(count) : std::vector<int>{start});
     if (pages.size() > 1 && !output.namesPages())
@@ -71,7 +71,7 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
       runInParallel(
           int(pages.size()), workers,
           [&](int i, int worker) {
-            writePage(contexts[size_t(worker)], state.title, pages[size_t(i)], resolution, format,
+            writePage(contexts[size_t(worker)], document.attributes.title, pages[size_t(i)], resolution, format,
                       output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
           },
           [&](int) { progress.step(); });

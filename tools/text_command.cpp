@@ -83,8 +83,8 @@ void writePage(JsonWriter& json, const TKelBook& book, int index, const PageText
 // the JSON description of every character.
 void writeText(const QString& input, const CommandLine& commandLine,
                const RegionalSettings& regional, const SystemColors& colors, QIODevice& out) {
-  const ViewerState state = loadReadOnly(input, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(input, regional);
+  const TKelBook& book = *document.book;
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
   DrawingContext context(book, regional, colors);
   // One surface for every page, so that each face is measured once.

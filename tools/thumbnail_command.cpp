@@ -24,10 +24,10 @@ constexpr int kMaxSize = 4096;
 // Pages a limit cut short are named on stderr.
 QImage thumbnail(const QString& input, int size) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  const ViewerState state = loadReadOnly(input, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(input, regional);
+  const TKelBook& book = *document.book;
   // Without a start page in the book, the first page stands for the document.
-  const int index = std::max(0, state.startPageIndex());
+  const int index = std::max(0, document.startPageIndex());
   // Render near the wanted size, then scale the longer side to exactly SIZE.
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
   const int dpi = ResolutionForPixels(size, longerMm);

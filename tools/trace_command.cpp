@@ -33,8 +33,8 @@ int runTrace(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
   if (inputs.size() != 1) throw UsageError{QStringLiteral("trace takes one document")};
   const PageResolution resolution = pageResolution(commandLine);
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  const ViewerState state = loadReadOnly(inputs.front(), regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(inputs.front(), regional);
+  const TKelBook& book = *document.book;
   const SystemColors colors(QGuiApplication::palette());
   DrawingContext context(book, regional, colors);
   TraceSurface surface(resolution.fontDpi);

@@ -4,11 +4,11 @@
 #include <QStringList>
 
 #include "desktop_services.h"
-#include "document_loader.h"
 #include "print_dialogs.h"
 #include "regional_settings.h"
 #include "surface_color.h"
 #include "view_settings.h"
+#include "viewer_state.h"
 #include "zoom_steps.h"
 
 class QAction;
@@ -116,6 +116,8 @@ class TFKelDocMain : public QMainWindow {
   ViewerState state_;
   // What drawing and number conversion take from the desktop, read once at start-up.
   const RegionalSettings regional_ = RegionalSettings::fromSystemLocale();
+  // The bound of each loaded book's picture cache.
+  const qint64 pictureCacheBytes_ = PictureCacheBytesFromEnvironment();
   const SystemColors systemColors_;
   int dx_ = 0;
   int dy_ = 0;
