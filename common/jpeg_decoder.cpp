@@ -45,6 +45,7 @@ struct Decoding {
   QImage image;
   QByteArray cmykRow;
   QString failure;
+  ErrorKind failureKind = ErrorKind::Malformed;
 };
 
 // Only for the two functions below, each of which calls setjmp first.
@@ -80,6 +81,7 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
 
   const qint64 pixels = qint64(d.cinfo.image_width) * d.cinfo.image_height;
   if (pixels > kMaxJpegPixels) {
+    d.failureKind = ErrorKind::Limit;
     d.failure = QStringLiteral("the picture is %1 x %2 pixels, more than the %3 pixels allowed")
                     .arg(d.cinfo.image_width)
                     .arg(d.cinfo.image_height)
@@ -88,6 +90,7 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
   }
   const qint64 working = multiScanBytes(d.cinfo);
   if (working > kMaxJpegWorkingBytes) {
+    d.failureKind = ErrorKind::Limit;
     d.failure = QStringLiteral(
                     "the picture is %1 x %2 pixels in %3 components stored in several scans: "
                     "decoding it needs %4 MB of working memory, more than the %5 MB allowed")
@@ -111,6 +114,7 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths) {
   // page for each costs the kernel more than the page faults it would save.
   d.image = QImage(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (d.image.isNull()) {
+    d.failureKind = ErrorKind::Limit;
     d.failure =
         QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height);
     return false;
@@ -138,11 +142,11 @@ bool readHeaderInto(Decoding& d, const QByteArray& bytes) {
 }  // namespace
 
 QImage decodeJpeg(const QByteArray& bytes, int eighths) {
-  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"), ErrorKind::Malformed);
   Decoding d;
   const bool ok = decodeInto(d, bytes, eighths);
   jpeg_destroy_decompress(&d.cinfo);
-  if (!ok) throw Error(d.failure);
+  if (!ok) throw Error(d.failure, d.failureKind);
   return std::move(d.image);
 }
 

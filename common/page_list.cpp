@@ -9,7 +9,8 @@ namespace keldoc {
 namespace {
 
 Error notAPageList(QStringView text) {
-  return Error(QStringLiteral("\"%1\" is not a page list (pages such as 1,3-5,7-N)").arg(text));
+  return Error(QStringLiteral("\"%1\" is not a page list (pages such as 1,3-5,7-N)").arg(text),
+               ErrorKind::BadValue);
 }
 
 // One page number of a range: ASCII digits or "N"; empty means the given default end.
@@ -23,7 +24,8 @@ int pageNumber(QStringView part, int missing, int pageCount, QStringView whole) 
   if (n < 1 || n > pageCount) {
     throw Error(QStringLiteral("page %1 is not in the document, which has %2 page(s)")
                     .arg(part)
-                    .arg(pageCount));
+                    .arg(pageCount),
+                ErrorKind::BadValue);
   }
   return int(n);
 }
@@ -33,7 +35,7 @@ int pageNumber(QStringView part, int missing, int pageCount, QStringView whole) 
 std::vector<PageRange> parsePageList(QStringView text, int pageCount) {
   QString compact = text.toString();
   compact.remove(u' ');
-  if (compact.isEmpty()) throw Error(QStringLiteral("the page list is empty"));
+  if (compact.isEmpty()) throw Error(QStringLiteral("the page list is empty"), ErrorKind::BadValue);
   std::vector<PageRange> ranges;
   for (QStringView item : QStringView(compact).split(u',')) {
     const qsizetype dash = item.indexOf(u'-');

@@ -29,7 +29,8 @@ int runPdf(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
     const LoadResult document = loadReadOnly(input, regional);
     const TKelBook& book = *document.book;
     if (book.count() == 0)
-      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)));
+      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)),
+                  ErrorKind::BadValue);
     const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
     DrawingContext context(book, regional, colors);
     {

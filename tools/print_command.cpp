@@ -34,7 +34,8 @@ int printDocument(const PrintRequest& request) {
   const LoadResult document = loadReadOnly(request.document, regional);
   const TKelBook& book = *document.book;
   if (book.count() == 0)
-    throw Error(QStringLiteral("%1 has no pages to print").arg(shownFileName(request.document)));
+    throw Error(QStringLiteral("%1 has no pages to print").arg(shownFileName(request.document)),
+                ErrorKind::BadValue);
   const std::vector<int> pages =
       pageSequence(request.pages.isEmpty() ? std::vector<PageRange>{{1, book.count()}}
                                            : parsePageList(request.pages, book.count()),
@@ -47,7 +48,8 @@ int printDocument(const PrintRequest& request) {
         "no print queue: name one with -P, or make one the default with lpoptions -d"));
   const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
   if (info.isNull())
-    throw Error(QStringLiteral("there is no print queue \"%1\" (lpstat -p lists them)").arg(queue));
+    throw Error(QStringLiteral("there is no print queue \"%1\" (lpstat -p lists them)").arg(queue),
+                ErrorKind::BadValue);
   SystemPrinter printer(info);
   applyDocumentLayout(printer, book, !request.paperFromPrinter, true);
   const SystemColors colors(QGuiApplication::palette());

@@ -61,7 +61,8 @@ DocumentFile readDocumentFile(const QString& path) {
   if (st.st_size > INT_MAX)
     throw Error(QStringLiteral("cannot read \"%1\": the file is too large (%2 bytes)")
                     .arg(shownFileName(path))
-                    .arg(st.st_size));
+                    .arg(st.st_size),
+                ErrorKind::Limit);
 
   DocumentFile file{QByteArray(static_cast<qsizetype>(st.st_size), Qt::Uninitialized),
                     {identityOf(st), std::move(folder), name}};

@@ -97,7 +97,7 @@ void readPicture(const XmlNode& node, TKelImage& image, StringPool& strings,
   try {
     image.setChecked(std::move(picture));
   } catch (const Error& e) {
-    throw Error(node.location() + QLatin1Char(' ') + e.message());
+    throw Error(node.location() + QLatin1Char(' ') + e.message(), e.kind());
   }
 }
 

@@ -424,13 +424,15 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   if (bytes.size() > INT_MAX)
     throw XmlParseError(QStringLiteral("%1: the file is too large to read (%2 bytes)")
                             .arg(fileName)
-                            .arg(bytes.size()));
+                            .arg(bytes.size()),
+                        ErrorKind::Limit);
   // The parser reads up to a fault of the bytes, so that any earlier fault of
   // the file is the one reported.
   const std::optional<ByteFault> fault = findByteFault(bytes);
   const auto faultError = [&] {
     return XmlParseError(
-        QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem));
+        QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem),
+        fault->kind);
   };
   if (fault && fault->offset == 0) throw faultError();
   const QByteArrayView parsed = QByteArrayView(bytes).first(fault ? fault->offset : bytes.size());
@@ -441,7 +443,9 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   setUpLibxml();
   DocumentInput input(bytes, parsed.size());
   std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlNewParserCtxt());
-  if (!ctxt) throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
+  if (!ctxt)
+    throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName),
+                ErrorKind::Limit);
   // libxml2 keeps the document type and its entities; the elements and what
   // they hold are the stream's. Errors go to this context's handler.
   xmlSAXHandler& sax = *ctxt->sax;

@@ -20,7 +20,8 @@ void TKelImage::setName(const QString& n) {
 
 void TKelImage::setChecked(CheckedPicture picture) {
   if (!picture.failure.isEmpty())
-    throw Error(QStringLiteral("picture \"%1\" %2").arg(excerpt(fname), picture.failure));
+    throw Error(QStringLiteral("picture \"%1\" %2").arg(excerpt(fname), picture.failure),
+                picture.failureKind);
   fJpeg = std::move(picture.jpeg);
   fSize = picture.size;
   fPreview = std::move(picture.preview);
@@ -33,10 +34,12 @@ QImage TKelImage::decoded(int eighths) const {
     return decodeJpeg(fJpeg, eighths);
   } catch (const Error& e) {
     throw Error(
-        QStringLiteral("picture \"%1\" cannot be decoded: %2").arg(excerpt(fname), e.message()));
+        QStringLiteral("picture \"%1\" cannot be decoded: %2").arg(excerpt(fname), e.message()),
+        e.kind());
   } catch (const std::bad_alloc&) {
     throw Error(QStringLiteral("picture \"%1\" cannot be decoded: there is not enough memory")
-                    .arg(excerpt(fname)));
+                    .arg(excerpt(fname)),
+                ErrorKind::Limit);
   }
 }
 

@@ -62,7 +62,8 @@ std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
         try {
           runs = parsePageList(dialog.PageList, count);
         } catch (const Error& e) {
-          throw Error(QStringLiteral("The pages to print are not valid: %1.").arg(e.message()));
+          throw Error(QStringLiteral("The pages to print are not valid: %1.").arg(e.message()),
+                      e.kind());
         }
       } else if (dialog.ToPage >= dialog.FromPage) {
         runs = {{dialog.FromPage, dialog.ToPage}};
@@ -75,7 +76,8 @@ std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
   if (pages.empty() && dialog.PageSet != TNkPrintDialog::psAllPages)
     throw Error(QStringLiteral("Nothing was printed: the chosen pages include no %1 page.")
                     .arg(dialog.PageSet == TNkPrintDialog::psOddPages ? QStringLiteral("odd")
-                                                                      : QStringLiteral("even")));
+                                                                      : QStringLiteral("even")),
+                ErrorKind::BadValue);
   return pages;
 }
 
