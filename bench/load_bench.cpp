@@ -118,8 +118,8 @@ void BM_LoadVersusParseAndDecode(benchmark::State& state) {
       QFile file(f.path);
       if (!file.open(QIODevice::ReadOnly)) std::abort();
       const QByteArray bytes = file.readAll();
-      xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), path.constData(),
-                                    nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
+      xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), path.constData(), nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOENT);
       if (doc == nullptr) std::abort();
       xmlFreeDoc(doc);
       // Kept until the end, as a loaded book keeps its pictures.

@@ -17,7 +17,10 @@ CheckedPicture checkEmbeddedJpeg(QByteArray jpeg) {
   } catch (const Error& e) {
     return {{}, {}, {}, QStringLiteral("cannot be decoded: %1").arg(e.message()), e.kind()};
   } catch (const std::bad_alloc&) {
-    return {{}, {}, {}, QStringLiteral("cannot be decoded: there is not enough memory"),
+    return {{},
+            {},
+            {},
+            QStringLiteral("cannot be decoded: there is not enough memory"),
             ErrorKind::Limit};
   }
 }

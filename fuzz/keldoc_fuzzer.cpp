@@ -81,11 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.pump = [&] { ++pumps; };
   keldoc::LoadResult result;
   try {
-    result = keldoc::loadBook(
-        keldoc::DocumentSource::bytes(
-            QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),
-            QStringLiteral("input.keldoc")),
-        options);
+    result = keldoc::loadBook(keldoc::DocumentSource::bytes(
+                                  QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),
+                                  QStringLiteral("input.keldoc")),
+                              options);
   } catch (const keldoc::Error&) {
     return 0;
   }

@@ -35,7 +35,8 @@ int runPdf(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
     DrawingContext context(book, regional, colors);
     {
       ProgressBar progress(shownFileName(input), int(pages.size()));
-      writePdf(context, document.attributes.title, pages, output.path(input), [&] { progress.step(); });
+      writePdf(context, document.attributes.title, pages, output.path(input),
+               [&] { progress.step(); });
     }
     warnAboutCutPages(input, context);
   }

@@ -71,8 +71,9 @@ int runRender(const CommandLine& commandLine, const CancelFlag& /*stop*/) {
       runInParallel(
           int(pages.size()), workers,
           [&](int i, int worker) {
-            writePage(contexts[size_t(worker)], document.attributes.title, pages[size_t(i)], resolution, format,
-                      output.path(input, pages[size_t(i)] + 1, count), bandWorkers);
+            writePage(contexts[size_t(worker)], document.attributes.title, pages[size_t(i)],
+                      resolution, format, output.path(input, pages[size_t(i)] + 1, count),
+                      bandWorkers);
           },
           [&](int) { progress.step(); });
     }

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QIODevice>
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -237,9 +237,10 @@ LoadResult loadBook(const DocumentSource& source, const LoadOptions& options) {
   try {
     reader.read(std::move(contents.bytes), builder);
     if (!builder.isKeldoc())
-      throw Error(QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
-                      .arg(shownFileName(source.name())),
-                  ErrorKind::NotDocument);
+      throw Error(
+          QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
+              .arg(shownFileName(source.name())),
+          ErrorKind::NotDocument);
     builder.finish();
   } catch (const XmlParseError&) {
     throw;

@@ -37,7 +37,8 @@ class DocumentSource {
 
  private:
   using Origin = std::variant<QString, QByteArray, QIODevice*>;
-  DocumentSource(Origin origin, QString name) : origin_(std::move(origin)), name_(std::move(name)) {}
+  DocumentSource(Origin origin, QString name)
+      : origin_(std::move(origin)), name_(std::move(name)) {}
 
   Origin origin_;
   QString name_;

@@ -477,8 +477,7 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
     // stay on. Internal entities are expanded so that text stays one run.
     // libxml2 hands back the document only when it is well-formed.
     doc = xmlCtxtReadIO(ctxt.get(), DocumentInput::read, DocumentInput::close, &input,
-                        fileName.toUtf8().constData(), nullptr,
-                        XML_PARSE_NONET | XML_PARSE_NOENT);
+                        fileName.toUtf8().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
   }
   ctxt->_private = nullptr;
   const bool wellFormed = doc != nullptr;

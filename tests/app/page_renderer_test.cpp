@@ -66,7 +66,8 @@ TEST_F(PageRendererTest, WarmingDecodesThePicturesOfAPageAtTheSizeItIsDrawn) {
     xml += "<jpeg name=\"" + name + "\">" + test::pictureBase64(800, 600).toLatin1() +
            "</jpeg><page><drawjpeg name=\"" + name + "\" x=\"10\" y=\"10\" width=\"100\"/></page>";
   }
-  const LoadResult loaded = test::loadFile(writeFile("pictures.keldoc", xml + "</keldoc>"), regional);
+  const LoadResult loaded =
+      test::loadFile(writeFile("pictures.keldoc", xml + "</keldoc>"), regional);
   const TKelBook& book = *loaded.book;
   PageRenderer renderer(regional, colors);
   renderer.reset(&book, {86, 86, 100, 96, 1});

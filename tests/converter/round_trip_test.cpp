@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "load_file.h"
 #include "document_writer.h"
 #include "kel_references.h"
+#include "load_file.h"
 #include "object_drawing.h"
 #include "php_cgi.h"
 #include "recording_surface.h"

@@ -77,10 +77,10 @@ TEST(LoadSources, MessagesNameTheSourceAsGiven) {
   const RegionalSettings regional = fixedJapaneseSettings();
   LoadOptions options;
   options.regional = &regional;
-  const LoadResult loaded = loadBook(
-      DocumentSource::bytes("<keldoc>\n<page><line x=\"abc\"/></page></keldoc>",
-                            QStringLiteral("upload.keldoc")),
-      options);
+  const LoadResult loaded =
+      loadBook(DocumentSource::bytes("<keldoc>\n<page><line x=\"abc\"/></page></keldoc>",
+                                     QStringLiteral("upload.keldoc")),
+               options);
   ASSERT_TRUE(loaded.error);
   EXPECT_EQ(loaded.error->message(),
             QStringLiteral("upload.keldoc:2: <line> attribute \"x\": \"abc\" is not a number"));

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "load_file.h"
 #include "gui_app.h"
 #include "kel_book.h"
+#include "load_file.h"
 #include "object_drawing.h"
 #include "page_raster.h"
 #include "recording_surface.h"

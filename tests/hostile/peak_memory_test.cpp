@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "load_file.h"
 #include "gui_app.h"
 #include "hostile_documents.h"
 #include "kel_book.h"
+#include "load_file.h"
 #include "page_raster.h"
 #include "regional_settings.h"
 #include "test_drawing.h"

@@ -137,9 +137,8 @@ TEST_F(LoadDocumentTest, OtherRootNamesChangeNothing) {
       ADD_FAILURE() << "loaded";
     } catch (const Error& e) {
       EXPECT_EQ(e.kind(), ErrorKind::NotDocument);
-      EXPECT_EQ(e.message(),
-                dir.path("other.keldoc") +
-                    ": the root element is not keldoc; this is not a KelDoc document");
+      EXPECT_EQ(e.message(), dir.path("other.keldoc") +
+                                 ": the root element is not keldoc; this is not a KelDoc document");
     }
     expectPreviousState();
     EXPECT_EQ(pumps, 0);
@@ -468,8 +467,8 @@ TEST_F(LoadDocumentTest, HugeValuesAndElementsAreReportedBriefly) {
       << hugeNumber.left(200).toStdString();
   EXPECT_LT(hugeNumber.size(), 200);
 
-  ASSERT_NO_THROW(
-      load(dir.write("tiny.keldoc", keldoc("", "<page><line x=\"1e-400\" y=\"-1e-400\"/></page>"))));
+  ASSERT_NO_THROW(load(
+      dir.write("tiny.keldoc", keldoc("", "<page><line x=\"1e-400\" y=\"-1e-400\"/></page>"))));
   EXPECT_EQ(loaded.book->page(0)->Items()[0]->x(), 0);
 }
 

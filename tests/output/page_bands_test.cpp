@@ -8,8 +8,8 @@
 
 #include "band_writer.h"
 #include "book_builder.h"
-#include "load_file.h"
 #include "gui_app.h"
+#include "load_file.h"
 #include "page_raster.h"
 #include "page_resolution.h"
 #include "png_writer.h"

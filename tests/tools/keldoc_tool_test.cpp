@@ -9,9 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "load_file.h"
 #include "drawing_context.h"
 #include "gui_app.h"
+#include "load_file.h"
 #include "page_raster.h"
 #include "surface_color.h"
 #include "test_support.h"
