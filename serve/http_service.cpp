@@ -228,17 +228,17 @@ struct HttpService::Parts {
         const std::optional<QString> document = store->file(id);
         if (!document)
           return failure(404, QStringLiteral("not-found"), QStringLiteral("no document %1").arg(id));
-        return renderedFrom(*document, key, output, until);
+        return renderedFrom(*document, documentName(id), key, output, until);
       } catch (const Error& e) {
         return failure(500, errorKindName(e.kind()), e.message());
       }
     });
   }
 
-  Rendered renderedFrom(const QString& document, const QString& key, const OutputRequest& output,
-                        Clock::time_point until) {
+  Rendered renderedFrom(const QString& document, const QString& name, const QString& key,
+                        const OutputRequest& output, Clock::time_point until) {
     const QString part = cache.partName(QStringLiteral(".part"));
-    const JobOutcome outcome = pool.run(output.job(document, part), until);
+    const JobOutcome outcome = pool.run(output.job(document, name, part), until);
     if (outcome.end != JobEnd::Done) {
       QFile::remove(part);
       return answerOf(outcome, {});
@@ -294,7 +294,7 @@ struct HttpService::Parts {
         QString part;
         try {
           part = spooled(req.body);
-          Rendered made = renderedFrom(part, key, summary, until);
+          Rendered made = renderedFrom(part, documentName(id), key, summary, until);
           QFile::remove(part);
           return made;
         } catch (const Error& e) {
@@ -342,7 +342,8 @@ struct HttpService::Parts {
     try {
       document = spooled(req.body);
       target = cache.partName(QStringLiteral(".part"));
-      const JobOutcome outcome = pool.run(output->job(document, target), until);
+      const JobOutcome outcome =
+          pool.run(output->job(document, QStringLiteral("request.keldoc"), target), until);
       QFile::remove(document);
       const Rendered result = answerOf(outcome, target);
       if (result.status != 200) {

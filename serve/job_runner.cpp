@@ -81,7 +81,8 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
       describeDocument(state, everyPageOf(book), out);
       break;
     case JobOutput::PageText:
-      writeDocumentText(book, context, {pageIndex(book, job.page)}, TextForm::Json, colors, out);
+      writeDocumentText(book, context, {pageIndex(book, job.page)}, TextForm::CompactJson, colors,
+                        out);
       break;
     case JobOutput::PlainText:
       writeDocumentText(book, context, everyPageOf(book), TextForm::Plain, colors, out);

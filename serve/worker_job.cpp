@@ -62,6 +62,7 @@ QString errorKindName(ErrorKind kind) { return nameOf(kKindNames, kind); }
 QByteArray WorkerJob::encode() const {
   return QJsonDocument(QJsonObject{{"output", nameOf(kOutputNames, output)},
                                    {"document", document},
+                                   {"name", name},
                                    {"target", target},
                                    {"page", page},
                                    {"dpi", dpi},
@@ -75,6 +76,7 @@ WorkerJob WorkerJob::decode(const QByteArray& frame) {
   WorkerJob job;
   job.output = valueOf(kOutputNames, o.value("output").toString());
   job.document = o.value("document").toString();
+  job.name = o.value("name").toString();
   job.target = o.value("target").toString();
   job.page = o.value("page").toInt();
   job.dpi = o.value("dpi").toInt();

@@ -22,6 +22,7 @@ enum class JobOutput {
 struct WorkerJob {
   JobOutput output = JobOutput::Summary;
   QString document;
+  QString name;  // of the document, as messages give it
   QString target;
   int page = 1;  // 1-based, for the outputs of one page
   int dpi = 150;
