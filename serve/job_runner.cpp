@@ -1,5 +1,6 @@
 #include "job_runner.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,19 +31,18 @@ std::vector<int> everyPageOf(const TKelBook& book) {
 }
 
 // The book shares the process's picture cache, so that a worker's later jobs on the same
-// document find its pictures decoded.
-ViewerState loadDocument(const QString& path, const RegionalSettings& regional) {
-  ViewerState state;
-  LoadOutcome outcome;
-  try {
-    outcome = LoadDocument(path, state, regional, {}, DeleteRequest::Ignore);
-  } catch (const NotDocumentError& e) {
-    throw Error(e.message(), ErrorKind::NotDocument);
-  }
-  if (outcome != LoadOutcome::Loaded)
-    throw Error(QStringLiteral("the root element is not keldoc; this is not a KelDoc document"),
-                ErrorKind::NotDocument);
-  return state;
+// document find its pictures decoded. Messages name the document as the job does.
+LoadResult loadDocument(const WorkerJob& job, const RegionalSettings& regional,
+                        const CancelFlag& stop) {
+  QFile file(job.document);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("%1: cannot be read: %2").arg(job.name, file.errorString()));
+  LoadOptions options;
+  options.regional = &regional;
+  options.cancel = &stop;
+  LoadResult document = loadBook(DocumentSource::device(file, job.name), options);
+  if (document.error) throw *document.error;
+  return document;
 }
 
 int pageIndex(const TKelBook& book, int page) {
@@ -53,8 +53,8 @@ int pageIndex(const TKelBook& book, int page) {
 void write(const WorkerJob& job, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
-  const ViewerState state = loadDocument(job.document, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadDocument(job, regional, stop);
+  const TKelBook& book = *document.book;
   if (stop.cancelled()) throw Error(QStringLiteral("stopped"), ErrorKind::Cancelled);
   DrawingContext context(book, regional, colors, &stop);
   switch (job.output) {
@@ -66,7 +66,7 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
       return;
     case JobOutput::Pdf:
       if (book.count() == 0) throw NoPage{};
-      writePdf(context, state.title, everyPageOf(book), job.target);
+      writePdf(context, document.attributes.title, everyPageOf(book), job.target);
       return;
     default:
       break;
@@ -74,11 +74,11 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
   OutputFile out(job.target);
   switch (job.output) {
     case JobOutput::Summary:
-      out.write(QJsonDocument(QJsonObject{{"pages", book.count()}, {"title", state.title}})
+      out.write(QJsonDocument(QJsonObject{{"pages", book.count()}, {"title", document.attributes.title}})
                     .toJson(QJsonDocument::Compact));
       break;
     case JobOutput::Info:
-      describeDocument(state, everyPageOf(book), out);
+      describeDocument(document, everyPageOf(book), out);
       break;
     case JobOutput::PageText:
       writeDocumentText(book, context, {pageIndex(book, job.page)}, TextForm::CompactJson, colors,
