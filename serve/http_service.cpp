@@ -34,7 +34,7 @@ constexpr int kChunkBytes = 64 << 10;
 // What a request came to: a complete file to send, or an error.
 struct Rendered {
   int status = 200;
-  QString file;
+  CachedOutput output;
   QString kind;  // of an error
   QString message;
 };
@@ -43,10 +43,10 @@ Rendered failure(int status, const QString& kind, const QString& message) {
   return {status, {}, kind, message};
 }
 
-Rendered answerOf(const JobOutcome& outcome, const QString& file) {
+Rendered answerOf(const JobOutcome& outcome, const CachedOutput& output) {
   switch (outcome.end) {
     case JobEnd::Done:
-      return {200, file, {}, {}};
+      return {200, output, {}, {}};
     case JobEnd::Busy:
       return failure(429, QStringLiteral("busy"), QStringLiteral("every worker is busy"));
     case JobEnd::Deadline:
@@ -114,6 +114,28 @@ void sendFile(httplib::Response& res, const QString& path, const QByteArray& typ
                              if (chunk.isEmpty()) return false;
                              return sink.write(chunk.constData(), size_t(chunk.size()));
                            });
+}
+
+// A notice as a header value: printable ASCII as it is, other bytes percent-encoded.
+std::string headerText(const QString& notice) {
+  std::string text;
+  for (const char c : notice.toUtf8()) {
+    if (c >= 0x20 && c < 0x7F && c != '%') {
+      text += c;
+    } else {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", unsigned(uchar(c)));
+      text += code;
+    }
+  }
+  return text;
+}
+
+// The output, and a KelDoc-Notice header for each page a limit cut short in it, so that a
+// partial drawing is never passed off as whole.
+void sendOutput(httplib::Response& res, const CachedOutput& cached, const OutputRequest& output) {
+  for (const QString& notice : cached.notices) res.headers.emplace("KelDoc-Notice", headerText(notice));
+  sendFile(res, cached.file, output.contentType(), output.compressible());
 }
 
 bool etagMatches(const std::string& header, const std::string& etag) {
@@ -216,15 +238,16 @@ struct HttpService::Parts {
   // The output of a kept document: from the cache, or rendered once however many ask at once.
   Rendered rendered(const QString& id, const OutputRequest& output, Clock::time_point until) {
     const QString key = output.key(id);
-    if (const std::optional<QString> file = cache.find(key)) {
+    if (const std::optional<CachedOutput> cached = cache.find(key)) {
       metrics.countCacheLookup(true);
-      return {200, *file, {}, {}};
+      return {200, *cached, {}, {}};
     }
     metrics.countCacheLookup(false);
     return flights.run(key, [&]() -> Rendered {
       try {
         // Another instance sharing the cache, or the flight before this one, may have made it.
-        if (const std::optional<QString> file = cache.find(key)) return {200, *file, {}, {}};
+        if (const std::optional<CachedOutput> cached = cache.find(key))
+          return {200, *cached, {}, {}};
         const std::optional<QString> document = store->file(id);
         if (!document)
           return failure(404, QStringLiteral("not-found"), QStringLiteral("no document %1").arg(id));
@@ -243,7 +266,7 @@ struct HttpService::Parts {
       QFile::remove(part);
       return answerOf(outcome, {});
     }
-    return answerOf(outcome, cache.keep(key, part));
+    return answerOf(outcome, cache.keep(key, part, outcome.reply.notices));
   }
 
   void serveOutput(const httplib::Request& req, httplib::Response& res, const QString& id,
@@ -266,7 +289,7 @@ struct HttpService::Parts {
       answer(res, result);
       return;
     }
-    sendFile(res, result.file, output.contentType(), output.compressible());
+    sendOutput(res, result.output, output);
   }
 
   // Writes a document sent as a body to a part file for a worker to read.
@@ -287,8 +310,8 @@ struct HttpService::Parts {
     const QString key = summary.key(id);
     // A document is kept only once a worker has loaded it whole.
     Rendered result;
-    if (const std::optional<QString> file = cache.find(key)) {
-      result = {200, *file, {}, {}};
+    if (const std::optional<CachedOutput> cached = cache.find(key)) {
+      result = {200, *cached, {}, {}};
     } else {
       result = flights.run(key, [&]() -> Rendered {
         QString part;
@@ -304,7 +327,7 @@ struct HttpService::Parts {
       });
     }
     if (result.status != 200) return answer(res, result);
-    QFile file(result.file);
+    QFile file(result.output.file);
     file.open(QIODevice::ReadOnly);
     QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
     description.insert("id", id);
@@ -345,13 +368,13 @@ struct HttpService::Parts {
       const JobOutcome outcome =
           pool.run(output->job(document, QStringLiteral("request.keldoc"), target), until);
       QFile::remove(document);
-      const Rendered result = answerOf(outcome, target);
+      const Rendered result = answerOf(outcome, {target, outcome.reply.notices});
       if (result.status != 200) {
         QFile::remove(target);
         return answer(res, result);
       }
       // Sent from the open file: its name goes now, so that nothing is kept.
-      sendFile(res, target, output->contentType(), output->compressible());
+      sendOutput(res, result.output, *output);
       QFile::remove(target);
     } catch (const Error& e) {
       QFile::remove(document);

@@ -50,7 +50,8 @@ int pageIndex(const TKelBook& book, int page) {
   return page - 1;
 }
 
-void write(const WorkerJob& job, const CancelFlag& stop) {
+// Returns the notices of pages a limit cut short.
+QStringList write(const WorkerJob& job, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
   const LoadResult document = loadDocument(job, regional, stop);
@@ -63,11 +64,11 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
       writePagePicture(context, pageIndex(book, job.page), {job.dpi, job.dpi, job.zoom},
                        job.jpeg ? PageFormat::Jpeg : PageFormat::Png, job.target,
                        *QThreadPool::globalInstance(), 1);
-      return;
+      return context.takeNotices();
     case JobOutput::Pdf:
       if (book.count() == 0) throw NoPage{};
       writePdf(context, document.attributes.title, everyPageOf(book), job.target);
-      return;
+      return context.takeNotices();
     default:
       break;
   }
@@ -92,6 +93,7 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
   }
   context.throwIfCancelled();
   out.commit();
+  return context.takeNotices();
 }
 
 }  // namespace
@@ -99,7 +101,7 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
 WorkerReply runJob(const WorkerJob& job, const CancelFlag& stop) {
   WorkerReply reply;
   try {
-    write(job, stop);
+    reply.notices = write(job, stop);
   } catch (const Error& e) {
     reply.failure = JobFailure::Engine;
     reply.kind = e.kind();

@@ -1,5 +1,6 @@
 #include "worker_job.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
@@ -87,6 +88,7 @@ WorkerJob WorkerJob::decode(const QByteArray& frame) {
 
 QByteArray WorkerReply::encode() const {
   QJsonObject o;
+  if (!notices.isEmpty()) o.insert("notices", QJsonArray::fromStringList(notices));
   if (failure) {
     o.insert("failure", nameOf(kFailureNames, *failure));
     o.insert("kind", errorKindName(kind));
@@ -98,6 +100,8 @@ QByteArray WorkerReply::encode() const {
 WorkerReply WorkerReply::decode(const QByteArray& frame) {
   const QJsonObject o = objectOf(frame);
   WorkerReply reply;
+  for (const QJsonValue& notice : o.value("notices").toArray())
+    reply.notices << notice.toString();
   if (!o.contains("failure")) return reply;
   reply.failure = valueOf(kFailureNames, o.value("failure").toString());
   reply.kind = valueOf(kKindNames, o.value("kind").toString());

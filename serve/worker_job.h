@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "error.h"
@@ -46,6 +47,8 @@ struct WorkerReply {
   std::optional<JobFailure> failure;
   ErrorKind kind = ErrorKind::InputOutput;  // for JobFailure::Engine
   QString message;
+  // For a complete target: the pages a limit cut short, and why.
+  QStringList notices;
 
   QByteArray encode() const;
   static WorkerReply decode(const QByteArray& frame);

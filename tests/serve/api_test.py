@@ -89,6 +89,17 @@ class Api(unittest.TestCase):
         metrics = self.service.get("/metrics").body.decode()
         self.assertRegex(metrics, r'keldoc_cache_lookups_total\{result="hit"\} [1-9]')
 
+    def test_a_page_a_limit_cut_short_says_so_from_the_cache_too(self):
+        answer = self.service.post("/v1/documents", read(os.path.join(HOSTILE, "frame-fan-out.keldoc")))
+        page = "/v1/documents/%s/pages/1.png?dpi=72" % json.loads(answer.body)["id"]
+        for attempt in ("rendered", "cached"):
+            with self.subTest(attempt=attempt):
+                answer = self.service.get(page)
+                self.assertEqual(answer.status, 200)
+                self.assertRegex(answer.header("KelDoc-Notice") or "", r"page 1 was drawn in part")
+        whole = self.service.get(self.base + "/pages/1.png?dpi=72")
+        self.assertIsNone(whole.header("KelDoc-Notice"))
+
     def test_render_without_keeping(self):
         answer = self.service.request(
             "POST", "/v1/render?format=png&page=2&dpi=72", read(WELCOME),
