@@ -80,8 +80,8 @@ Rendered answerOf(const JobOutcome& outcome, const CachedOutput& output) {
 
 void answerError(httplib::Response& res, int status, const QString& kind, const QString& message) {
   res.status = status;
-  const QByteArray body =
-      QJsonDocument(QJsonObject{{"error", kind}, {"message", message}}).toJson(QJsonDocument::Compact);
+  const QByteArray body = QJsonDocument(QJsonObject{{"error", kind}, {"message", message}})
+                              .toJson(QJsonDocument::Compact);
   res.set_content(body.toStdString(), "application/json");
 }
 
@@ -134,7 +134,8 @@ std::string headerText(const QString& notice) {
 // The output, and a KelDoc-Notice header for each page a limit cut short in it, so that a
 // partial drawing is never passed off as whole.
 void sendOutput(httplib::Response& res, const CachedOutput& cached, const OutputRequest& output) {
-  for (const QString& notice : cached.notices) res.headers.emplace("KelDoc-Notice", headerText(notice));
+  for (const QString& notice : cached.notices)
+    res.headers.emplace("KelDoc-Notice", headerText(notice));
   sendFile(res, cached.file, output.contentType(), output.compressible());
 }
 
@@ -168,12 +169,14 @@ QString routeOf(const httplib::Request& req) {
   if (path == QLatin1String("/health") || path == QLatin1String("/metrics")) return path.mid(1);
   if (path == QLatin1String("/v1/documents")) return QStringLiteral("documents");
   if (path == QLatin1String("/v1/render")) return QStringLiteral("render");
-  for (const QLatin1String prefix : {QLatin1String("/v1/documents/"), QLatin1String("/v1/files/")}) {
+  for (const QLatin1String prefix :
+       {QLatin1String("/v1/documents/"), QLatin1String("/v1/files/")}) {
     if (!path.startsWith(prefix)) continue;
     const QString group = prefix == QLatin1String("/v1/files/") ? QStringLiteral("files/")
                                                                 : QStringLiteral("documents/");
-    for (const QString& tail : {path.section(QLatin1Char('/'), -1), path.section(QLatin1Char('/'), -2),
-                                path.section(QLatin1Char('/'), -3)})
+    for (const QString& tail :
+         {path.section(QLatin1Char('/'), -1), path.section(QLatin1Char('/'), -2),
+          path.section(QLatin1Char('/'), -3)})
       if (const std::optional<OutputRequest> output = parseOutputPath(tail))
         return group + output->name();
     return group + QStringLiteral("other");
@@ -188,8 +191,7 @@ struct HttpService::Parts {
       : options(options),
         cache(options.cacheDir, options.cacheBytes),
         store(openDocumentStore(options.store, options.cacheDir + QStringLiteral("/documents"))),
-        pool({program, options.workers, options.workerMemoryMb, options.workerJobs,
-              options.queue},
+        pool({program, options.workers, options.workerMemoryMb, options.workerJobs, options.queue},
              metrics) {}
 
   const ServeOptions options;
@@ -250,7 +252,8 @@ struct HttpService::Parts {
           return {200, *cached, {}, {}};
         const std::optional<QString> document = store->file(id);
         if (!document)
-          return failure(404, QStringLiteral("not-found"), QStringLiteral("no document %1").arg(id));
+          return failure(404, QStringLiteral("not-found"),
+                         QStringLiteral("no document %1").arg(id));
         return renderedFrom(*document, documentName(id), key, output, until);
       } catch (const Error& e) {
         return failure(500, errorKindName(e.kind()), e.message());
@@ -278,7 +281,8 @@ struct HttpService::Parts {
         (output.compressible() ? "W/\"" : "\"") + output.key(id).toStdString() + '"';
     res.set_header("ETag", etag);
     res.set_header("Cache-Control", cacheControl);
-    if (req.has_header("If-None-Match") && etagMatches(req.get_header_value("If-None-Match"), etag)) {
+    if (req.has_header("If-None-Match") &&
+        etagMatches(req.get_header_value("If-None-Match"), etag)) {
       res.status = 304;
       return;
     }
@@ -296,8 +300,10 @@ struct HttpService::Parts {
   QString spooled(const std::string& body) {
     const QString part = cache.partName(QStringLiteral(".keldoc"));
     QFile file(part);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body.data(), qint64(body.size())) != qint64(body.size()))
-      throw Error(QStringLiteral("cannot keep the document sent for rendering: %1").arg(file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(body.data(), qint64(body.size())) != qint64(body.size()))
+      throw Error(QStringLiteral("cannot keep the document sent for rendering: %1")
+                      .arg(file.errorString()));
     return part;
   }
 
@@ -345,7 +351,9 @@ struct HttpService::Parts {
     std::optional<OutputRequest> output;
     if (page) {
       if (format == QLatin1String("png") || format == QLatin1String("jpg") || format.isEmpty())
-        output = parseOutputPath(QStringLiteral("pages/%1.%2").arg(*page).arg(format.isEmpty() ? QStringLiteral("png") : format));
+        output = parseOutputPath(QStringLiteral("pages/%1.%2")
+                                     .arg(*page)
+                                     .arg(format.isEmpty() ? QStringLiteral("png") : format));
       else if (format == QLatin1String("text.json"))
         output = parseOutputPath(QStringLiteral("pages/%1/text.json").arg(*page));
       else if (format == QLatin1String("pdf"))
@@ -386,8 +394,7 @@ struct HttpService::Parts {
   void getFile(const httplib::Request& req, httplib::Response& res) {
     static const QRegularExpression kFileOutput(QStringLiteral(
         "^/v1/files/(.+)/(info\\.json|document\\.pdf|pages\\.txt|pages/[^/]+(?:/text\\.json)?)$"));
-    const QRegularExpressionMatch match =
-        kFileOutput.match(QString::fromStdString(req.path));
+    const QRegularExpressionMatch match = kFileOutput.match(QString::fromStdString(req.path));
     const std::optional<OutputRequest> output =
         match.hasMatch() ? parseOutputPath(match.captured(2)) : std::nullopt;
     if (!output)
@@ -399,10 +406,12 @@ struct HttpService::Parts {
     if (const PathRefusal* refusal = std::get_if<PathRefusal>(&read)) {
       switch (*refusal) {
         case PathRefusal::NotFound:
-          return answerError(res, 404, QStringLiteral("not-found"), QStringLiteral("no such document"));
+          return answerError(res, 404, QStringLiteral("not-found"),
+                             QStringLiteral("no such document"));
         case PathRefusal::Forbidden:
-          return answerError(res, 403, QStringLiteral("forbidden"),
-                             QStringLiteral("the path names no regular file inside the documents root"));
+          return answerError(
+              res, 403, QStringLiteral("forbidden"),
+              QStringLiteral("the path names no regular file inside the documents root"));
         case PathRefusal::TooLarge:
           return answerError(res, 413, QStringLiteral("too-large"),
                              QStringLiteral("the document is larger than --max-body-mb"));
@@ -423,7 +432,8 @@ struct HttpService::Parts {
 
   void getWeb(const httplib::Request& req, httplib::Response& res) {
     QString relative = QString::fromStdString(req.path).mid(1);
-    if (relative.isEmpty() || relative.endsWith(QLatin1Char('/'))) relative += QStringLiteral("index.html");
+    if (relative.isEmpty() || relative.endsWith(QLatin1Char('/')))
+      relative += QStringLiteral("index.html");
     const auto read = readFileUnder(options.webRoot, relative, options.maxBodyBytes);
     res.set_header("Cache-Control", kRevalidate);
     if (const QByteArray* bytes = std::get_if<QByteArray>(&read))
@@ -431,12 +441,14 @@ struct HttpService::Parts {
     if (relative == QLatin1String("index.html"))
       return res.set_content(apiHelpPage().toStdString(), "text/html; charset=utf-8");
     const bool forbidden = std::get<PathRefusal>(read) == PathRefusal::Forbidden;
-    answerError(res, forbidden ? 403 : 404, forbidden ? QStringLiteral("forbidden") : QStringLiteral("not-found"),
+    answerError(res, forbidden ? 403 : 404,
+                forbidden ? QStringLiteral("forbidden") : QStringLiteral("not-found"),
                 QStringLiteral("no such file"));
   }
 
   // Times a handler for the latency histogram.
-  httplib::Server::Handler timed(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+  httplib::Server::Handler timed(
+      std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
       const Clock::time_point start = Clock::now();
       handler(req, res);

@@ -75,8 +75,9 @@ QStringList write(const WorkerJob& job, const CancelFlag& stop) {
   OutputFile out(job.target);
   switch (job.output) {
     case JobOutput::Summary:
-      out.write(QJsonDocument(QJsonObject{{"pages", book.count()}, {"title", document.attributes.title}})
-                    .toJson(QJsonDocument::Compact));
+      out.write(
+          QJsonDocument(QJsonObject{{"pages", book.count()}, {"title", document.attributes.title}})
+              .toJson(QJsonDocument::Compact));
       break;
     case JobOutput::Info:
       describeDocument(document, everyPageOf(book), out);

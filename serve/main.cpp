@@ -29,7 +29,8 @@ int serve(const keldoc::ServeOptions& options, const QString& program) {
   std::optional<QTemporaryDir> runtimeDir;
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     runtimeDir.emplace();
-    if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", keldoc::encodeFileName(runtimeDir->path()));
+    if (runtimeDir->isValid())
+      qputenv("XDG_RUNTIME_DIR", keldoc::encodeFileName(runtimeDir->path()));
   }
   const sigset_t stops = stopSignals();
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     const std::optional<keldoc::ServeOptions> options = keldoc::parseServeOptions(
         QStringList{QStringLiteral("keldoc-serve")} + keldoc::decodedArguments(argc, argv));
     if (!options) return 0;
-    if (options->workerChannel) return keldoc::runWorker(*options->workerChannel, options->workerMemoryMb);
+    if (options->workerChannel)
+      return keldoc::runWorker(*options->workerChannel, options->workerMemoryMb);
     // The workers run this very file, whatever name started it.
     return serve(*options, keldoc::decodeFileName(QByteArray("/proc/self/exe")));
   } catch (const keldoc::ServeUsageError& e) {

@@ -27,7 +27,7 @@ class Metrics {
  private:
   // Upper bounds of the latency buckets, in seconds.
   static constexpr std::array<double, 12> kBuckets = {0.005, 0.01, 0.025, 0.05, 0.1, 0.25,
-                                                       0.5,   1,    2.5,   5,    10,  30};
+                                                      0.5,   1,    2.5,   5,    10,  30};
   mutable std::mutex mutex_;
   std::map<std::pair<QString, int>, quint64> requests_;
   std::array<quint64, kBuckets.size()> latencyBuckets_{};

@@ -51,8 +51,8 @@ QJsonObject objectOf(const QByteArray& frame) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(frame, &error);
   if (!document.isObject())
-    throw Error(QStringLiteral("worker channel: a frame is no JSON object: %1")
-                    .arg(error.errorString()));
+    throw Error(
+        QStringLiteral("worker channel: a frame is no JSON object: %1").arg(error.errorString()));
   return document.object();
 }
 
@@ -100,8 +100,7 @@ QByteArray WorkerReply::encode() const {
 WorkerReply WorkerReply::decode(const QByteArray& frame) {
   const QJsonObject o = objectOf(frame);
   WorkerReply reply;
-  for (const QJsonValue& notice : o.value("notices").toArray())
-    reply.notices << notice.toString();
+  for (const QJsonValue& notice : o.value("notices").toArray()) reply.notices << notice.toString();
   if (!o.contains("failure")) return reply;
   reply.failure = valueOf(kFailureNames, o.value("failure").toString());
   reply.kind = valueOf(kKindNames, o.value("kind").toString());

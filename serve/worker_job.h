@@ -37,9 +37,9 @@ struct WorkerJob {
 
 // Why a job failed beyond the engine's own kinds of error.
 enum class JobFailure {
-  Engine,     // see the kind
-  NoPage,     // the page is not in the document
-  Memory,     // the worker ran out of the memory it may have
+  Engine,  // see the kind
+  NoPage,  // the page is not in the document
+  Memory,  // the worker ran out of the memory it may have
 };
 
 // A worker's answer: nothing when the target is complete, else why not.
