@@ -5,6 +5,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -35,13 +36,13 @@ class Answer:
 class Service:
     """One keldoc-serve with its own store and cache, stopped by stop() or as a context."""
 
-    def __init__(self, *options, workers=2):
+    def __init__(self, *options, workers=2, port=0, store=None):
         self.scratch = tempfile.mkdtemp(prefix="keldoc-serve-test-")
-        self.store = os.path.join(self.scratch, "store")
+        self.store = store or os.path.join(self.scratch, "store")
         self.cache = os.path.join(self.scratch, "cache")
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         self.process = subprocess.Popen(
-            [SERVE, "--listen", "127.0.0.1:0", "--workers", str(workers), "--store", self.store,
+            [SERVE, "--listen", "127.0.0.1:%d" % port, "--workers", str(workers), "--store", self.store,
              "--cache-dir", self.cache, *options],
             stdout=subprocess.PIPE, env=env)
         ready, _, _ = select.select([self.process.stdout], [], [], 30)
@@ -91,6 +92,13 @@ class Service:
             with open("/proc/%d/task/%s/children" % (self.process.pid, task)) as f:
                 children.update(int(pid) for pid in f.read().split())
         return sorted(children)
+
+
+def free_port():
+    """A loopback port nothing listens on now."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def tool(*arguments):
