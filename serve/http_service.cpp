@@ -473,7 +473,7 @@ struct HttpService::Parts {
     });
     server.Get("/metrics", [this](Req, Res res) {
       res.set_header("Cache-Control", "no-store");
-      res.set_content(metrics.text(pool.waiting(), pool.workers()).toStdString(),
+      res.set_content(metrics.text(pool.waiting(), pool.workers(), pool.busy()).toStdString(),
                       "text/plain; version=0.0.4");
     });
     server.Post("/v1/documents", timed([this](Req req, Res res) { postDocument(req, res); }));

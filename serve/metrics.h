@@ -22,7 +22,7 @@ class Metrics {
   }
 
   // The exposition text, with the gauges the caller reads at the time.
-  QByteArray text(int queueDepth, int workers) const;
+  QByteArray text(int queueDepth, int workers, int busyWorkers) const;
 
  private:
   // Upper bounds of the latency buckets, in seconds.

@@ -61,6 +61,11 @@ int WorkerPool::workers() const {
   return workers_;
 }
 
+int WorkerPool::busy() const {
+  std::lock_guard lock(mutex_);
+  return workers_ - int(idle_.size());
+}
+
 WorkerPool::Worker WorkerPool::spawn() const {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)

@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from service_process import HOSTILE, WELCOME, Service, read  # noqa: E402
+from service_process import HOSTILE, WELCOME, Service, read, wait_until  # noqa: E402
 
 SANITIZED = os.environ.get("KELDOC_SANITIZED") == "1"
 
@@ -38,6 +38,11 @@ class InBackground(threading.Thread):
         self.seconds = time.monotonic() - start
 
 
+def busy_worker(service):
+    """Waits until a worker has a job."""
+    return wait_until(lambda: "keldoc_workers_busy 1" in service.get("/metrics").body.decode(), 20)
+
+
 def kept(service, body):
     answer = service.post("/v1/documents", body)
     assert answer.status in (200, 201), answer.body
@@ -50,7 +55,7 @@ class Isolation(unittest.TestCase):
         with Service("--queue", "0", "--deadline-s", str(deadline), workers=1) as service:
             slow = kept(service, slow_document())
             pdf = InBackground(lambda: service.get(slow + "/document.pdf"))
-            time.sleep(0.5)  # the PDF has its worker
+            self.assertTrue(busy_worker(service))
             busy = service.get(slow + "/info.json")
             self.assertEqual(busy.status, 429)
             self.assertEqual(busy.header("Retry-After"), "1")
@@ -67,7 +72,7 @@ class Isolation(unittest.TestCase):
             welcome = kept(service, read(WELCOME))
             [worker] = service.workers()
             pdf = InBackground(lambda: service.get(slow + "/document.pdf"))
-            time.sleep(0.5)
+            self.assertTrue(busy_worker(service))
             os.kill(worker, signal.SIGKILL)
             pdf.join(30)
             self.assertIn(pdf.answer.status, (500, 502))
