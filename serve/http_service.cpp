@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrlQuery>
 #include <chrono>
 #include <cstdio>
 
@@ -334,10 +333,18 @@ struct HttpService::Parts {
     }
     if (result.status != 200) return answer(res, result);
     QFile file(result.output.file);
-    file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly))
+      return answerError(res, 500, errorKindName(ErrorKind::InputOutput),
+                         QStringLiteral("cannot read the document's summary: %1")
+                             .arg(file.errorString()));
     QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
     description.insert("id", id);
-    const bool created = store->put(id, bytes);
+    bool created = false;
+    try {
+      created = store->put(id, bytes);
+    } catch (const Error& e) {
+      return answerError(res, 500, errorKindName(e.kind()), e.message());
+    }
     res.status = created ? 201 : 200;
     res.set_header("Location", "/v1/documents/" + id.toStdString());
     res.set_content(QJsonDocument(description).toJson(QJsonDocument::Compact).toStdString(),
