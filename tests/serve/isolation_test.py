@@ -81,6 +81,14 @@ class Isolation(unittest.TestCase):
             self.assertRegex(service.get("/metrics").body.decode(),
                              r"keldoc_worker_restarts_total [1-9]")
 
+    def test_a_worker_is_replaced_after_its_share_of_jobs(self):
+        with Service("--worker-jobs", "2", workers=1) as service:
+            [first] = service.workers()
+            welcome = kept(service, read(WELCOME))  # its first job
+            self.assertEqual(service.get(welcome + "/info.json").status, 200)
+            self.assertTrue(wait_until(lambda: service.workers() not in ([], [first])))
+            self.assertEqual(service.get(welcome + "/pages.txt").status, 200)
+
     def test_hostile_documents_beside_ordinary_requests(self):
         deadline = 5
         with Service("--deadline-s", str(deadline), "--worker-memory-mb", "1024", "--queue", "16",
