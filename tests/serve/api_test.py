@@ -20,7 +20,8 @@ class Api(unittest.TestCase):
         cls.scratch_key = os.path.join(os.environ.get("TMPDIR", "/tmp"), "keldoc-serve-key-%d" % os.getpid())
         with open(cls.scratch_key, "wb") as f:
             f.write(KEY)
-        cls.service = Service("--url-key", cls.scratch_key, "--max-body-mb", "1")
+        # A deadline far above any render here, under a sanitizer on a busy machine too.
+        cls.service = Service("--url-key", cls.scratch_key, "--max-body-mb", "1", "--deadline-s", "300")
         answer = cls.service.post("/v1/documents", read(WELCOME))
         assert answer.status in (200, 201), answer.body
         cls.id = json.loads(answer.body)["id"]
