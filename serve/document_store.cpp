@@ -8,10 +8,10 @@
 
 namespace keldoc {
 
-std::unique_ptr<DocumentStore> openDocumentStore(const QString& spec, const QString& spool) {
-  if (spec.startsWith(QLatin1String("redis://")))
-    return std::make_unique<RedisStore>(QUrl(spec), spool);
-  return std::make_unique<FolderStore>(spec);
+std::unique_ptr<DocumentStore> openDocumentStore(const QString& location, const QString& spool) {
+  if (location.startsWith(QLatin1String("redis://")))
+    return std::make_unique<RedisStore>(QUrl(location), spool);
+  return std::make_unique<FolderStore>(location);
 }
 
 QString documentId(const QByteArray& bytes) {

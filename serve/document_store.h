@@ -21,7 +21,7 @@ class DocumentStore {
 
 // A folder ("DIR") or a Redis server ("redis://HOST:PORT"), whose documents are copied to
 // files in `spool` as workers need them. Throws keldoc::Error when the store cannot be opened.
-std::unique_ptr<DocumentStore> openDocumentStore(const QString& spec, const QString& spool);
+std::unique_ptr<DocumentStore> openDocumentStore(const QString& location, const QString& spool);
 
 // The id of a document's bytes.
 QString documentId(const QByteArray& bytes);
