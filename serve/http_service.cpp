@@ -334,9 +334,9 @@ struct HttpService::Parts {
     if (result.status != 200) return answer(res, result);
     QFile file(result.output.file);
     if (!file.open(QIODevice::ReadOnly))
-      return answerError(res, 500, errorKindName(ErrorKind::InputOutput),
-                         QStringLiteral("cannot read the document's summary: %1")
-                             .arg(file.errorString()));
+      return answerError(
+          res, 500, errorKindName(ErrorKind::InputOutput),
+          QStringLiteral("cannot read the document's summary: %1").arg(file.errorString()));
     QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
     description.insert("id", id);
     bool created = false;
