@@ -3,12 +3,13 @@
 
 export class ServiceError extends Error {}
 
-// The reason the service gave in its JSON error body, else its status line.
+// The service's message from its JSON error body (the loader's, with file, line and element,
+// for a document it refuses), else the status line.
 async function failure(response) {
   let reason = `${response.status} ${response.statusText}`.trim();
   try {
     const body = await response.json();
-    if (body && typeof body.error === "string") reason = body.error;
+    if (body && typeof body.message === "string") reason = body.message;
   } catch {
     // Not JSON: the status line says it.
   }
