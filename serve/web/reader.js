@@ -110,8 +110,10 @@ class Reader {
     // The whole page at 100 %, or the width when the window is narrower than that.
     const fitted = this.fitZoom("width");
     this.setZoom(Math.min(1, fitted), fitted < 1 ? "width" : "none");
+    // A page whose edge only touches the viewport's is out of view: the observer counts it in.
     this.observer = new IntersectionObserver((entries) => this.visibilityChanged(entries), {
       root: ui.viewport,
+      rootMargin: "-1px 0px",
     });
     for (const view of this.views) this.observer.observe(view.element);
     const start = Math.min(Math.max(info.startPage, 1), Math.max(this.pageCount, 1));
