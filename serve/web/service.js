@@ -1,5 +1,7 @@
 // The service's API as the reader uses it: a document is named by its content's id once sent,
 // or by its path under the service's documents folder; every resource of it lies under one base.
+// Addresses are relative to the reader's page, so that a site may serve both under a folder of
+// its own (https://example.org/reader/ and https://example.org/reader/v1/...).
 
 export class ServiceError extends Error {}
 
@@ -25,7 +27,7 @@ async function checked(request) {
 // Sends a document's bytes; answers its id, page count and title.
 export async function sendDocument(file) {
   const response = await checked(
-    fetch("/v1/documents", {
+    fetch("v1/documents", {
       method: "POST",
       headers: { "Content-Type": "application/keldoc" },
       body: file,
@@ -40,12 +42,12 @@ export class DocumentSource {
   }
 
   static byId(id) {
-    return new DocumentSource(`/v1/documents/${encodeURIComponent(id)}`);
+    return new DocumentSource(`v1/documents/${encodeURIComponent(id)}`);
   }
 
   static byPath(path) {
     const segments = path.split("/").filter((s) => s !== "").map(encodeURIComponent);
-    return new DocumentSource(`/v1/files/${segments.join("/")}`);
+    return new DocumentSource(`v1/files/${segments.join("/")}`);
   }
 
   async info(signal) {

@@ -66,7 +66,11 @@ export async function startService(serve, extraArgs = []) {
   );
   let exited = null;
   child.on("exit", (code, signal) => (exited = { code, signal }));
+  // Also when the test itself fails hard.
+  const orphaned = () => child.kill("SIGTERM");
+  process.on("exit", orphaned);
   const stop = async () => {
+    process.off("exit", orphaned);
     if (exited === null) {
       child.kill("SIGTERM");
       await new Promise((resolve) => child.once("exit", resolve));

@@ -27,7 +27,7 @@ let page;
 let errors;
 
 before(async () => {
-  service = await startService(serve);
+  service = await startService(serve, [`--documents-root=${join(sourceDir, "examples")}`]);
   browser = await launchBrowser();
   // Tall enough for the whole of page 1 at 100 %, one CSS pixel to a screen pixel.
   const context = await browser.newContext({
@@ -188,6 +188,15 @@ test("every control is reached by the keyboard, in order", async () => {
   }
   assert.deepEqual(reached, ["zoom-in", "zoom", "zoom-out", "page-number", "open"]);
   assert.equal(await page.getAttribute("#zoom-in", "aria-label"), "拡大");
+});
+
+test("a document under the service's documents root opens by its path", async () => {
+  const other = await page.context().newPage();
+  await other.goto(`${service.url}/?file=welcome.keldoc`);
+  await shownPagesLoaded(other);
+  assert.equal(await other.textContent("#page-count"), "/ 3");
+  assert.equal(await other.textContent("#title"), "KelDoc へようこそ / Welcome to KelDoc");
+  await other.close();
 });
 
 test("the page showed no errors", () => {
