@@ -179,6 +179,20 @@ test("the page box jumps to the page typed", async () => {
   assert.equal(await page.evaluate(() => document.activeElement.id), "viewport");
 });
 
+test("zooming in fetches sharper images of the pages shown", async () => {
+  await page.selectOption("#zoom", "200");
+  // 96 CSS pixels an inch at 200 % needs 192 dpi: the service's 200.
+  await page.waitForFunction(() => {
+    const shown = document.querySelectorAll(".page")[Number(document.getElementById("page-number").value) - 1];
+    return shown.querySelector("img")?.naturalWidth === 1654;
+  });
+  const fetched = await page.evaluate(() =>
+    performance.getEntriesByType("resource").map((e) => e.name).filter((name) => name.includes("dpi=200")),
+  );
+  assert.ok(fetched.length >= 1 && fetched.length <= 2, fetched.join(" "));
+  await page.selectOption("#zoom", "100");
+});
+
 test("every control is reached by the keyboard, in order", async () => {
   await page.locator("#viewport").focus();
   const reached = [];
