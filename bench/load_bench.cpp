@@ -114,7 +114,12 @@ void BM_LoadVersusParseAndDecode(benchmark::State& state) {
   double anchorSeconds = 0;
   for (auto _ : state) {
     const double anchor = secondsOf([&] {
-      xmlDocPtr doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
+      // From memory: the loader refuses every external entity, the main file's name included.
+      QFile file(f.path);
+      if (!file.open(QIODevice::ReadOnly)) std::abort();
+      const QByteArray bytes = file.readAll();
+      xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), path.constData(), nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOENT);
       if (doc == nullptr) std::abort();
       xmlFreeDoc(doc);
       // Kept until the end, as a loaded book keeps its pictures.
@@ -122,10 +127,10 @@ void BM_LoadVersusParseAndDecode(benchmark::State& state) {
       for (const QByteArray& jpeg : f.jpegs) pictures.push_back(decodeJpeg(jpeg));
       benchmark::DoNotOptimize(pictures.data());
     });
-    ViewerState viewer;
+    LoadOptions options;
+    options.regional = &regional;
     const double load = secondsOf([&] {
-      if (LoadDocument(f.path, viewer, regional) != LoadOutcome::Loaded) std::abort();
-      viewer.CurrentBook.reset();
+      if (loadBook(DocumentSource::file(f.path), options).error) std::abort();
     });
     state.SetIterationTime(load);
     loadSeconds += load;

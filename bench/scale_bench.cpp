@@ -30,13 +30,15 @@ void BM_LoadHundredThousandPages(benchmark::State& state) {
   const QString path = writeDocument(dir, "scale.keldoc", xml);
   const RegionalSettings regional = RegionalSettings::japanese();
   double heapBytes = 0;
+  LoadOptions options;
+  options.regional = &regional;
   for (auto _ : state) {
-    ViewerState viewer;
     const std::size_t before = mallinfo2().uordblks;
-    if (LoadDocument(path, viewer, regional) != LoadOutcome::Loaded) std::abort();
+    LoadResult loaded = loadBook(DocumentSource::file(path), options);
+    if (loaded.error) std::abort();
     heapBytes = double(mallinfo2().uordblks - before);
     state.PauseTiming();
-    viewer.CurrentBook.reset();
+    loaded.book.reset();
     state.ResumeTiming();
   }
   // Two drawing objects a page; the pages themselves are counted in.
@@ -51,10 +53,11 @@ void BM_RefuseTwoHundredThousandAttributes(benchmark::State& state) {
   for (int i = 0; i < 200000; ++i) xml += " a" + QByteArray::number(i) + "=\"1\"";
   const QString path = writeDocument(dir, "attributes.keldoc", xml + "/></page></keldoc>");
   const RegionalSettings regional = RegionalSettings::japanese();
+  LoadOptions options;
+  options.regional = &regional;
   for (auto _ : state) {
-    ViewerState viewer;
     try {
-      LoadDocument(path, viewer, regional);
+      loadBook(DocumentSource::file(path), options);
       std::abort();
     } catch (const Error&) {
     }

@@ -15,9 +15,13 @@ CheckedPicture checkEmbeddedJpeg(QByteArray jpeg) {
     const QSize size = jpegPixelSize(jpeg);
     return {std::move(jpeg), size, std::move(preview), {}};
   } catch (const Error& e) {
-    return {{}, {}, {}, QStringLiteral("cannot be decoded: %1").arg(e.message())};
+    return {{}, {}, {}, QStringLiteral("cannot be decoded: %1").arg(e.message()), e.kind()};
   } catch (const std::bad_alloc&) {
-    return {{}, {}, {}, QStringLiteral("cannot be decoded: there is not enough memory")};
+    return {{},
+            {},
+            {},
+            QStringLiteral("cannot be decoded: there is not enough memory"),
+            ErrorKind::Limit};
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include "error.h"
+
 namespace keldoc {
 
 // A picture a document embeds as a JPEG file, checked by decoding all of its data at 1/8 of
@@ -17,6 +19,7 @@ struct CheckedPicture {
   QSize size;
   QImage preview;
   QString failure;  // empty on success, when the other fields are set
+  ErrorKind failureKind = ErrorKind::Malformed;
 };
 
 // Checks the JPEG bytes of an embedded picture. Never throws, so that it can run on any

@@ -68,6 +68,7 @@ struct Decoding {
   QImage image;
   QByteArray cmykRow;
   QString failure;
+  ErrorKind failureKind = ErrorKind::Malformed;
 };
 
 // Only for the two functions below, each of which calls setjmp first.
@@ -119,6 +120,7 @@ QString limitFailure(jpeg_decompress_struct& cinfo) {
 // Decodes at eighths/8 of the picture's size into d.image, shrunk to `size` when one is given.
 bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths, QSize size = {}) {
   if (setjmp(d.err.jump)) {
+    if (d.scans.exceeded) d.failureKind = ErrorKind::Limit;
     d.failure = d.scans.exceeded ? QStringLiteral(
                                        "the picture is stored in more than %1 scans, more than "
                                        "any encoder writes")
@@ -129,7 +131,10 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths, QSize size = 
   startReading(d, bytes);
 
   d.failure = limitFailure(d.cinfo);
-  if (!d.failure.isEmpty()) return false;
+  if (!d.failure.isEmpty()) {
+    d.failureKind = ErrorKind::Limit;
+    return false;
+  }
   d.cinfo.scale_num = static_cast<unsigned>(std::clamp(eighths, 1, kJpegFullScale));
   d.cinfo.scale_denom = kJpegFullScale;
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
@@ -146,6 +151,7 @@ bool decodeInto(Decoding& d, const QByteArray& bytes, int eighths, QSize size = 
   // A shrunk picture's rows pass through one row of the decoded size.
   QImage row(shrunk ? QSize(width, 1) : QSize(), format);
   if (d.image.isNull() || (shrunk && row.isNull())) {
+    d.failureKind = ErrorKind::Limit;
     d.failure = QStringLiteral("not enough memory for a picture of %1 x %2 pixels")
                     .arg(outSize.width())
                     .arg(outSize.height());
@@ -257,9 +263,10 @@ bool readRow(JpegRows::State& s) {
 }  // namespace
 
 JpegRows::JpegRows(QIODevice& device) : s_(std::make_unique<State>()) {
-  if (device.peek(1).isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  if (device.peek(1).isEmpty())
+    throw Error(QStringLiteral("it holds no JPEG data"), ErrorKind::Malformed);
   s_->source.device = &device;
-  if (!startRows(*s_)) throw Error(s_->d.failure);
+  if (!startRows(*s_)) throw Error(s_->d.failure, s_->d.failureKind);
 }
 
 JpegRows::~JpegRows() = default;
@@ -269,7 +276,7 @@ QSize JpegRows::size() const {
 }
 
 const uchar* JpegRows::nextRow() {
-  if (!readRow(*s_)) throw Error(s_->d.failure);
+  if (!readRow(*s_)) throw Error(s_->d.failure, s_->d.failureKind);
   auto* row = reinterpret_cast<uchar*>(s_->row.data());
   if (s_->cmyk) {
     // In place: each pixel's three bytes land at or before its four.
@@ -285,19 +292,19 @@ const uchar* JpegRows::nextRow() {
 }
 
 QImage decodeJpeg(const QByteArray& bytes, int eighths) {
-  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"), ErrorKind::Malformed);
   Decoding d;
-  if (!decodeInto(d, bytes, eighths)) throw Error(d.failure);
+  if (!decodeInto(d, bytes, eighths)) throw Error(d.failure, d.failureKind);
   return std::move(d.image);
 }
 
 QImage decodeJpegToSize(const QByteArray& bytes, QSize size) {
-  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"));
+  if (bytes.isEmpty()) throw Error(QStringLiteral("it holds no JPEG data"), ErrorKind::Malformed);
   const QSize full = jpegPixelSize(bytes);
   Decoding d;
   const bool ok = decodeInto(d, bytes, JpegScaleCovering(full, size), size);
   jpeg_destroy_decompress(&d.cinfo);
-  if (!ok) throw Error(d.failure);
+  if (!ok) throw Error(d.failure, d.failureKind);
   return std::move(d.image);
 }
 

@@ -44,7 +44,8 @@ void requireDistinctOutputs(const QStringList& inputs, const QStringList& output
                       .arg(shownFileName(inputs[*earlier]), shownFileName(inputs[i]),
                            outputs[i] == QLatin1String("-")
                                ? QStringLiteral("to standard output")
-                               : QStringLiteral("\"%1\"").arg(shownFileName(outputs[i]))));
+                               : QStringLiteral("\"%1\"").arg(shownFileName(outputs[i]))),
+                  ErrorKind::BadValue);
     firstWriter.insert(output, i);
   }
 }

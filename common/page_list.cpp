@@ -12,7 +12,8 @@ namespace keldoc {
 namespace {
 
 Error notAPageList(QStringView text) {
-  return Error(QStringLiteral("\"%1\" is not a page list (pages such as 1,3-5,7-N)").arg(text));
+  return Error(QStringLiteral("\"%1\" is not a page list (pages such as 1,3-5,7-N)").arg(text),
+               ErrorKind::BadValue);
 }
 
 // One page number of a range: ASCII digits or "N"; empty means the given default end. Without
@@ -26,11 +27,13 @@ int pageNumber(QStringView part, int missing, std::optional<int> pageCount, QStr
   const qlonglong n = ok ? part.toLongLong(&ok) : 0;
   if (!ok) throw notAPageList(whole);
   if (n < 1)
-    throw Error(QStringLiteral("page %1 is not a page: pages are numbered from 1").arg(part));
+    throw Error(QStringLiteral("page %1 is not a page: pages are numbered from 1").arg(part),
+                ErrorKind::BadValue);
   if (!pageCount) return int(std::min<qlonglong>(n, last));
   if (n > last) {
     throw Error(
-        QStringLiteral("page %1 is not in the document, which has %2 page(s)").arg(part).arg(last));
+        QStringLiteral("page %1 is not in the document, which has %2 page(s)").arg(part).arg(last),
+        ErrorKind::BadValue);
   }
   return int(n);
 }
@@ -38,7 +41,7 @@ int pageNumber(QStringView part, int missing, std::optional<int> pageCount, QStr
 std::vector<PageRange> parseRanges(QStringView text, std::optional<int> pageCount) {
   QString compact = text.toString();
   compact.remove(u' ');
-  if (compact.isEmpty()) throw Error(QStringLiteral("the page list is empty"));
+  if (compact.isEmpty()) throw Error(QStringLiteral("the page list is empty"), ErrorKind::BadValue);
   const int last = pageCount.value_or(std::numeric_limits<int>::max());
   std::vector<PageRange> ranges;
   for (QStringView item : QStringView(compact).split(u',')) {

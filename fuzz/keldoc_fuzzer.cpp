@@ -4,11 +4,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +31,6 @@ constexpr int kPagesDrawn = 8;
 
 // What the whole run shares: a fixed clock keeps each input's drawing the same from run to run.
 struct Fixture {
-  QTemporaryDir workDir;
-  QString inputPath = workDir.filePath(QStringLiteral("input.keldoc"));
   keldoc::RegionalSettings regional = [] {
     keldoc::RegionalSettings settings = keldoc::RegionalSettings::japanese();
     settings.now = [] { return QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9, 7)); };
@@ -75,24 +71,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   keldoc::installFontSubstitutions();
   new QGuiApplication(argc, argv);
   fixture = new Fixture;
-  if (!fixture->workDir.isValid()) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  QFile file(fixture->inputPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-  file.write(reinterpret_cast<const char*>(data), qint64(size));
-  file.close();
-
-  keldoc::ViewerState state;
+  keldoc::LoadOptions options;
+  options.regional = &fixture->regional;
   int pumps = 0;
+  options.pump = [&] { ++pumps; };
+  keldoc::LoadResult result;
   try {
-    keldoc::LoadDocument(fixture->inputPath, state, fixture->regional, [&] { ++pumps; });
+    result = keldoc::loadBook(keldoc::DocumentSource::bytes(
+                                  QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),
+                                  QStringLiteral("input.keldoc")),
+                              options);
   } catch (const keldoc::Error&) {
-    // A failed load keeps what it built; the viewer shows that book.
+    return 0;
   }
-  if (!state.CurrentBook) return 0;
-  drawPages(*state.CurrentBook);
+  // A load cut short by an error keeps what it built; the viewer shows that book.
+  if (!result.book) return 0;
+  drawPages(*result.book);
   return 0;
 }

@@ -1,8 +1,9 @@
 #include "frame_channel.h"
 
-#include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "error.h"
 #include "system_error.h"
@@ -38,7 +39,8 @@ void sendFrame(int fd, const QByteArray& frame) {
   qsizetype done = 0;
   while (done < bytes.size()) {
     // MSG_NOSIGNAL: a peer that died is an error here, not a SIGPIPE that ends the process.
-    const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+    const ssize_t n =
+        ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
       throw Error(QStringLiteral("worker channel: write failed: %1").arg(systemErrorText(errno)));

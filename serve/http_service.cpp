@@ -34,7 +34,7 @@ constexpr int kChunkBytes = 64 << 10;
 // What a request came to: a complete file to send, or an error.
 struct Rendered {
   int status = 200;
-  QString file;
+  CachedOutput output;
   QString kind;  // of an error
   QString message;
 };
@@ -43,10 +43,10 @@ Rendered failure(int status, const QString& kind, const QString& message) {
   return {status, {}, kind, message};
 }
 
-Rendered answerOf(const JobOutcome& outcome, const QString& file) {
+Rendered answerOf(const JobOutcome& outcome, const CachedOutput& output) {
   switch (outcome.end) {
     case JobEnd::Done:
-      return {200, file, {}, {}};
+      return {200, output, {}, {}};
     case JobEnd::Busy:
       return failure(429, QStringLiteral("busy"), QStringLiteral("every worker is busy"));
     case JobEnd::Deadline:
@@ -80,8 +80,8 @@ Rendered answerOf(const JobOutcome& outcome, const QString& file) {
 
 void answerError(httplib::Response& res, int status, const QString& kind, const QString& message) {
   res.status = status;
-  const QByteArray body =
-      QJsonDocument(QJsonObject{{"error", kind}, {"message", message}}).toJson(QJsonDocument::Compact);
+  const QByteArray body = QJsonDocument(QJsonObject{{"error", kind}, {"message", message}})
+                              .toJson(QJsonDocument::Compact);
   res.set_content(body.toStdString(), "application/json");
 }
 
@@ -116,6 +116,29 @@ void sendFile(httplib::Response& res, const QString& path, const QByteArray& typ
                            });
 }
 
+// A notice as a header value: printable ASCII as it is, other bytes percent-encoded.
+std::string headerText(const QString& notice) {
+  std::string text;
+  for (const char c : notice.toUtf8()) {
+    if (c >= 0x20 && c < 0x7F && c != '%') {
+      text += c;
+    } else {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", unsigned(uchar(c)));
+      text += code;
+    }
+  }
+  return text;
+}
+
+// The output, and a KelDoc-Notice header for each page a limit cut short in it, so that a
+// partial drawing is never passed off as whole.
+void sendOutput(httplib::Response& res, const CachedOutput& cached, const OutputRequest& output) {
+  for (const QString& notice : cached.notices)
+    res.headers.emplace("KelDoc-Notice", headerText(notice));
+  sendFile(res, cached.file, output.contentType(), output.compressible());
+}
+
 bool etagMatches(const std::string& header, const std::string& etag) {
   for (QString candidate : QString::fromStdString(header).split(QLatin1Char(','))) {
     candidate = candidate.trimmed();
@@ -146,12 +169,14 @@ QString routeOf(const httplib::Request& req) {
   if (path == QLatin1String("/health") || path == QLatin1String("/metrics")) return path.mid(1);
   if (path == QLatin1String("/v1/documents")) return QStringLiteral("documents");
   if (path == QLatin1String("/v1/render")) return QStringLiteral("render");
-  for (const QLatin1String prefix : {QLatin1String("/v1/documents/"), QLatin1String("/v1/files/")}) {
+  for (const QLatin1String prefix :
+       {QLatin1String("/v1/documents/"), QLatin1String("/v1/files/")}) {
     if (!path.startsWith(prefix)) continue;
     const QString group = prefix == QLatin1String("/v1/files/") ? QStringLiteral("files/")
                                                                 : QStringLiteral("documents/");
-    for (const QString& tail : {path.section(QLatin1Char('/'), -1), path.section(QLatin1Char('/'), -2),
-                                path.section(QLatin1Char('/'), -3)})
+    for (const QString& tail :
+         {path.section(QLatin1Char('/'), -1), path.section(QLatin1Char('/'), -2),
+          path.section(QLatin1Char('/'), -3)})
       if (const std::optional<OutputRequest> output = parseOutputPath(tail))
         return group + output->name();
     return group + QStringLiteral("other");
@@ -166,8 +191,7 @@ struct HttpService::Parts {
       : options(options),
         cache(options.cacheDir, options.cacheBytes),
         store(openDocumentStore(options.store, options.cacheDir + QStringLiteral("/documents"))),
-        pool({program, options.workers, options.workerMemoryMb, options.workerJobs,
-              options.queue},
+        pool({program, options.workers, options.workerMemoryMb, options.workerJobs, options.queue},
              metrics) {}
 
   const ServeOptions options;
@@ -216,34 +240,36 @@ struct HttpService::Parts {
   // The output of a kept document: from the cache, or rendered once however many ask at once.
   Rendered rendered(const QString& id, const OutputRequest& output, Clock::time_point until) {
     const QString key = output.key(id);
-    if (const std::optional<QString> file = cache.find(key)) {
+    if (const std::optional<CachedOutput> cached = cache.find(key)) {
       metrics.countCacheLookup(true);
-      return {200, *file, {}, {}};
+      return {200, *cached, {}, {}};
     }
     metrics.countCacheLookup(false);
     return flights.run(key, [&]() -> Rendered {
       try {
         // Another instance sharing the cache, or the flight before this one, may have made it.
-        if (const std::optional<QString> file = cache.find(key)) return {200, *file, {}, {}};
+        if (const std::optional<CachedOutput> cached = cache.find(key))
+          return {200, *cached, {}, {}};
         const std::optional<QString> document = store->file(id);
         if (!document)
-          return failure(404, QStringLiteral("not-found"), QStringLiteral("no document %1").arg(id));
-        return renderedFrom(*document, key, output, until);
+          return failure(404, QStringLiteral("not-found"),
+                         QStringLiteral("no document %1").arg(id));
+        return renderedFrom(*document, documentName(id), key, output, until);
       } catch (const Error& e) {
         return failure(500, errorKindName(e.kind()), e.message());
       }
     });
   }
 
-  Rendered renderedFrom(const QString& document, const QString& key, const OutputRequest& output,
-                        Clock::time_point until) {
+  Rendered renderedFrom(const QString& document, const QString& name, const QString& key,
+                        const OutputRequest& output, Clock::time_point until) {
     const QString part = cache.partName(QStringLiteral(".part"));
-    const JobOutcome outcome = pool.run(output.job(document, part), until);
+    const JobOutcome outcome = pool.run(output.job(document, name, part), until);
     if (outcome.end != JobEnd::Done) {
       QFile::remove(part);
       return answerOf(outcome, {});
     }
-    return answerOf(outcome, cache.keep(key, part));
+    return answerOf(outcome, cache.keep(key, part, outcome.reply.notices));
   }
 
   void serveOutput(const httplib::Request& req, httplib::Response& res, const QString& id,
@@ -255,7 +281,8 @@ struct HttpService::Parts {
         (output.compressible() ? "W/\"" : "\"") + output.key(id).toStdString() + '"';
     res.set_header("ETag", etag);
     res.set_header("Cache-Control", cacheControl);
-    if (req.has_header("If-None-Match") && etagMatches(req.get_header_value("If-None-Match"), etag)) {
+    if (req.has_header("If-None-Match") &&
+        etagMatches(req.get_header_value("If-None-Match"), etag)) {
       res.status = 304;
       return;
     }
@@ -266,15 +293,17 @@ struct HttpService::Parts {
       answer(res, result);
       return;
     }
-    sendFile(res, result.file, output.contentType(), output.compressible());
+    sendOutput(res, result.output, output);
   }
 
   // Writes a document sent as a body to a part file for a worker to read.
   QString spooled(const std::string& body) {
     const QString part = cache.partName(QStringLiteral(".keldoc"));
     QFile file(part);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body.data(), qint64(body.size())) != qint64(body.size()))
-      throw Error(QStringLiteral("cannot keep the document sent for rendering: %1").arg(file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(body.data(), qint64(body.size())) != qint64(body.size()))
+      throw Error(QStringLiteral("cannot keep the document sent for rendering: %1")
+                      .arg(file.errorString()));
     return part;
   }
 
@@ -287,14 +316,14 @@ struct HttpService::Parts {
     const QString key = summary.key(id);
     // A document is kept only once a worker has loaded it whole.
     Rendered result;
-    if (const std::optional<QString> file = cache.find(key)) {
-      result = {200, *file, {}, {}};
+    if (const std::optional<CachedOutput> cached = cache.find(key)) {
+      result = {200, *cached, {}, {}};
     } else {
       result = flights.run(key, [&]() -> Rendered {
         QString part;
         try {
           part = spooled(req.body);
-          Rendered made = renderedFrom(part, key, summary, until);
+          Rendered made = renderedFrom(part, documentName(id), key, summary, until);
           QFile::remove(part);
           return made;
         } catch (const Error& e) {
@@ -304,7 +333,7 @@ struct HttpService::Parts {
       });
     }
     if (result.status != 200) return answer(res, result);
-    QFile file(result.file);
+    QFile file(result.output.file);
     file.open(QIODevice::ReadOnly);
     QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
     description.insert("id", id);
@@ -322,7 +351,9 @@ struct HttpService::Parts {
     std::optional<OutputRequest> output;
     if (page) {
       if (format == QLatin1String("png") || format == QLatin1String("jpg") || format.isEmpty())
-        output = parseOutputPath(QStringLiteral("pages/%1.%2").arg(*page).arg(format.isEmpty() ? QStringLiteral("png") : format));
+        output = parseOutputPath(QStringLiteral("pages/%1.%2")
+                                     .arg(*page)
+                                     .arg(format.isEmpty() ? QStringLiteral("png") : format));
       else if (format == QLatin1String("text.json"))
         output = parseOutputPath(QStringLiteral("pages/%1/text.json").arg(*page));
       else if (format == QLatin1String("pdf"))
@@ -342,15 +373,16 @@ struct HttpService::Parts {
     try {
       document = spooled(req.body);
       target = cache.partName(QStringLiteral(".part"));
-      const JobOutcome outcome = pool.run(output->job(document, target), until);
+      const JobOutcome outcome =
+          pool.run(output->job(document, QStringLiteral("request.keldoc"), target), until);
       QFile::remove(document);
-      const Rendered result = answerOf(outcome, target);
+      const Rendered result = answerOf(outcome, {target, outcome.reply.notices});
       if (result.status != 200) {
         QFile::remove(target);
         return answer(res, result);
       }
       // Sent from the open file: its name goes now, so that nothing is kept.
-      sendFile(res, target, output->contentType(), output->compressible());
+      sendOutput(res, result.output, *output);
       QFile::remove(target);
     } catch (const Error& e) {
       QFile::remove(document);
@@ -362,8 +394,7 @@ struct HttpService::Parts {
   void getFile(const httplib::Request& req, httplib::Response& res) {
     static const QRegularExpression kFileOutput(QStringLiteral(
         "^/v1/files/(.+)/(info\\.json|document\\.pdf|pages\\.txt|pages/[^/]+(?:/text\\.json)?)$"));
-    const QRegularExpressionMatch match =
-        kFileOutput.match(QString::fromStdString(req.path));
+    const QRegularExpressionMatch match = kFileOutput.match(QString::fromStdString(req.path));
     const std::optional<OutputRequest> output =
         match.hasMatch() ? parseOutputPath(match.captured(2)) : std::nullopt;
     if (!output)
@@ -375,10 +406,12 @@ struct HttpService::Parts {
     if (const PathRefusal* refusal = std::get_if<PathRefusal>(&read)) {
       switch (*refusal) {
         case PathRefusal::NotFound:
-          return answerError(res, 404, QStringLiteral("not-found"), QStringLiteral("no such document"));
+          return answerError(res, 404, QStringLiteral("not-found"),
+                             QStringLiteral("no such document"));
         case PathRefusal::Forbidden:
-          return answerError(res, 403, QStringLiteral("forbidden"),
-                             QStringLiteral("the path names no regular file inside the documents root"));
+          return answerError(
+              res, 403, QStringLiteral("forbidden"),
+              QStringLiteral("the path names no regular file inside the documents root"));
         case PathRefusal::TooLarge:
           return answerError(res, 413, QStringLiteral("too-large"),
                              QStringLiteral("the document is larger than --max-body-mb"));
@@ -399,7 +432,8 @@ struct HttpService::Parts {
 
   void getWeb(const httplib::Request& req, httplib::Response& res) {
     QString relative = QString::fromStdString(req.path).mid(1);
-    if (relative.isEmpty() || relative.endsWith(QLatin1Char('/'))) relative += QStringLiteral("index.html");
+    if (relative.isEmpty() || relative.endsWith(QLatin1Char('/')))
+      relative += QStringLiteral("index.html");
     const auto read = readFileUnder(options.webRoot, relative, options.maxBodyBytes);
     res.set_header("Cache-Control", kRevalidate);
     if (const QByteArray* bytes = std::get_if<QByteArray>(&read))
@@ -407,12 +441,14 @@ struct HttpService::Parts {
     if (relative == QLatin1String("index.html"))
       return res.set_content(apiHelpPage().toStdString(), "text/html; charset=utf-8");
     const bool forbidden = std::get<PathRefusal>(read) == PathRefusal::Forbidden;
-    answerError(res, forbidden ? 403 : 404, forbidden ? QStringLiteral("forbidden") : QStringLiteral("not-found"),
+    answerError(res, forbidden ? 403 : 404,
+                forbidden ? QStringLiteral("forbidden") : QStringLiteral("not-found"),
                 QStringLiteral("no such file"));
   }
 
   // Times a handler for the latency histogram.
-  httplib::Server::Handler timed(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+  httplib::Server::Handler timed(
+      std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
       const Clock::time_point start = Clock::now();
       handler(req, res);
@@ -437,7 +473,7 @@ struct HttpService::Parts {
     });
     server.Get("/metrics", [this](Req, Res res) {
       res.set_header("Cache-Control", "no-store");
-      res.set_content(metrics.text(pool.waiting(), pool.workers()).toStdString(),
+      res.set_content(metrics.text(pool.waiting(), pool.workers(), pool.busy()).toStdString(),
                       "text/plain; version=0.0.4");
     });
     server.Post("/v1/documents", timed([this](Req req, Res res) { postDocument(req, res); }));

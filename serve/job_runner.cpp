@@ -1,5 +1,6 @@
 #include "job_runner.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,19 +31,18 @@ std::vector<int> everyPageOf(const TKelBook& book) {
 }
 
 // The book shares the process's picture cache, so that a worker's later jobs on the same
-// document find its pictures decoded.
-ViewerState loadDocument(const QString& path, const RegionalSettings& regional) {
-  ViewerState state;
-  LoadOutcome outcome;
-  try {
-    outcome = LoadDocument(path, state, regional, {}, DeleteRequest::Ignore);
-  } catch (const NotDocumentError& e) {
-    throw Error(e.message(), ErrorKind::NotDocument);
-  }
-  if (outcome != LoadOutcome::Loaded)
-    throw Error(QStringLiteral("the root element is not keldoc; this is not a KelDoc document"),
-                ErrorKind::NotDocument);
-  return state;
+// document find its pictures decoded. Messages name the document as the job does.
+LoadResult loadDocument(const WorkerJob& job, const RegionalSettings& regional,
+                        const CancelFlag& stop) {
+  QFile file(job.document);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("%1: cannot be read: %2").arg(job.name, file.errorString()));
+  LoadOptions options;
+  options.regional = &regional;
+  options.cancel = &stop;
+  LoadResult document = loadBook(DocumentSource::device(file, job.name), options);
+  if (document.error) throw *document.error;
+  return document;
 }
 
 int pageIndex(const TKelBook& book, int page) {
@@ -50,11 +50,12 @@ int pageIndex(const TKelBook& book, int page) {
   return page - 1;
 }
 
-void write(const WorkerJob& job, const CancelFlag& stop) {
+// Returns the notices of pages a limit cut short.
+QStringList write(const WorkerJob& job, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const SystemColors colors(QGuiApplication::palette());
-  const ViewerState state = loadDocument(job.document, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadDocument(job, regional, stop);
+  const TKelBook& book = *document.book;
   if (stop.cancelled()) throw Error(QStringLiteral("stopped"), ErrorKind::Cancelled);
   DrawingContext context(book, regional, colors, &stop);
   switch (job.output) {
@@ -63,25 +64,27 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
       writePagePicture(context, pageIndex(book, job.page), {job.dpi, job.dpi, job.zoom},
                        job.jpeg ? PageFormat::Jpeg : PageFormat::Png, job.target,
                        *QThreadPool::globalInstance(), 1);
-      return;
+      return context.takeNotices();
     case JobOutput::Pdf:
       if (book.count() == 0) throw NoPage{};
-      writePdf(context, state.title, everyPageOf(book), job.target);
-      return;
+      writePdf(context, document.attributes.title, everyPageOf(book), job.target);
+      return context.takeNotices();
     default:
       break;
   }
   OutputFile out(job.target);
   switch (job.output) {
     case JobOutput::Summary:
-      out.write(QJsonDocument(QJsonObject{{"pages", book.count()}, {"title", state.title}})
-                    .toJson(QJsonDocument::Compact));
+      out.write(
+          QJsonDocument(QJsonObject{{"pages", book.count()}, {"title", document.attributes.title}})
+              .toJson(QJsonDocument::Compact));
       break;
     case JobOutput::Info:
-      describeDocument(state, everyPageOf(book), out);
+      describeDocument(document, everyPageOf(book), out);
       break;
     case JobOutput::PageText:
-      writeDocumentText(book, context, {pageIndex(book, job.page)}, TextForm::Json, colors, out);
+      writeDocumentText(book, context, {pageIndex(book, job.page)}, TextForm::CompactJson, colors,
+                        out);
       break;
     case JobOutput::PlainText:
       writeDocumentText(book, context, everyPageOf(book), TextForm::Plain, colors, out);
@@ -91,6 +94,7 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
   }
   context.throwIfCancelled();
   out.commit();
+  return context.takeNotices();
 }
 
 }  // namespace
@@ -98,7 +102,7 @@ void write(const WorkerJob& job, const CancelFlag& stop) {
 WorkerReply runJob(const WorkerJob& job, const CancelFlag& stop) {
   WorkerReply reply;
   try {
-    write(job, stop);
+    reply.notices = write(job, stop);
   } catch (const Error& e) {
     reply.failure = JobFailure::Engine;
     reply.kind = e.kind();

@@ -1,7 +1,8 @@
 #include <signal.h>
 
-#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "error.h"
@@ -23,6 +24,14 @@ sigset_t stopSignals() {
 }
 
 int serve(const keldoc::ServeOptions& options, const QString& program) {
+  // Qt keeps sockets and caches in XDG_RUNTIME_DIR and warns in every worker without one, as
+  // under a service manager or root: the workers share a private one for the front's life.
+  std::optional<QTemporaryDir> runtimeDir;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtimeDir.emplace();
+    if (runtimeDir->isValid())
+      qputenv("XDG_RUNTIME_DIR", keldoc::encodeFileName(runtimeDir->path()));
+  }
   const sigset_t stops = stopSignals();
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   keldoc::HttpService service(options, program);
@@ -52,7 +61,8 @@ int main(int argc, char** argv) {
     const std::optional<keldoc::ServeOptions> options = keldoc::parseServeOptions(
         QStringList{QStringLiteral("keldoc-serve")} + keldoc::decodedArguments(argc, argv));
     if (!options) return 0;
-    if (options->workerChannel) return keldoc::runWorker(*options->workerChannel, options->workerMemoryMb);
+    if (options->workerChannel)
+      return keldoc::runWorker(*options->workerChannel, options->workerMemoryMb);
     // The workers run this very file, whatever name started it.
     return serve(*options, keldoc::decodeFileName(QByteArray("/proc/self/exe")));
   } catch (const keldoc::ServeUsageError& e) {

@@ -15,7 +15,7 @@ void Metrics::observeLatency(double seconds) {
   latencySum_ += seconds;
 }
 
-QByteArray Metrics::text(int queueDepth, int workers) const {
+QByteArray Metrics::text(int queueDepth, int workers, int busyWorkers) const {
   QByteArray out;
   const auto line = [&](const QByteArray& text) { out += text + '\n'; };
   std::lock_guard lock(mutex_);
@@ -38,8 +38,12 @@ QByteArray Metrics::text(int queueDepth, int workers) const {
   line("# HELP keldoc_workers Worker processes.");
   line("# TYPE keldoc_workers gauge");
   line("keldoc_workers " + QByteArray::number(workers));
-  line("# HELP keldoc_worker_restarts_total Workers replaced after a crash, a deadline, memory "
-       "or their share of jobs.");
+  line("# HELP keldoc_workers_busy Worker processes doing a job.");
+  line("# TYPE keldoc_workers_busy gauge");
+  line("keldoc_workers_busy " + QByteArray::number(busyWorkers));
+  line(
+      "# HELP keldoc_worker_restarts_total Workers replaced after a crash, a deadline, memory "
+      "or their share of jobs.");
   line("# TYPE keldoc_worker_restarts_total counter");
   line("keldoc_worker_restarts_total " + QByteArray::number(workerRestarts_.load()));
   line("# HELP keldoc_cache_lookups_total Rendered outputs looked up, found or not.");

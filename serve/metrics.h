@@ -22,12 +22,12 @@ class Metrics {
   }
 
   // The exposition text, with the gauges the caller reads at the time.
-  QByteArray text(int queueDepth, int workers) const;
+  QByteArray text(int queueDepth, int workers, int busyWorkers) const;
 
  private:
   // Upper bounds of the latency buckets, in seconds.
   static constexpr std::array<double, 12> kBuckets = {0.005, 0.01, 0.025, 0.05, 0.1, 0.25,
-                                                       0.5,   1,    2.5,   5,    10,  30};
+                                                      0.5,   1,    2.5,   5,    10,  30};
   mutable std::mutex mutex_;
   std::map<std::pair<QString, int>, quint64> requests_;
   std::array<quint64, kBuckets.size()> latencyBuckets_{};

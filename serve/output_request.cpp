@@ -51,10 +51,12 @@ QString OutputRequest::key(const QString& id) const {
       QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(40));
 }
 
-WorkerJob OutputRequest::job(const QString& document, const QString& target) const {
+WorkerJob OutputRequest::job(const QString& document, const QString& name,
+                             const QString& target) const {
   WorkerJob job;
   job.output = output;
   job.document = document;
+  job.name = name;
   job.target = target;
   job.page = page;
   job.dpi = dpi;
@@ -62,6 +64,8 @@ WorkerJob OutputRequest::job(const QString& document, const QString& target) con
   job.jpeg = jpeg;
   return job;
 }
+
+QString documentName(const QString& id) { return id.left(12) + QStringLiteral(".keldoc"); }
 
 std::optional<OutputRequest> parseOutputPath(const QString& tail) {
   static const QRegularExpression kPage(

@@ -25,8 +25,11 @@ struct OutputRequest {
   // The key of this output of document id, made by this program's version: the name of the
   // cached file and, quoted, the ETag.
   QString key(const QString& id) const;
-  WorkerJob job(const QString& document, const QString& target) const;
+  WorkerJob job(const QString& document, const QString& name, const QString& target) const;
 };
+
+// The name messages give a kept document: the start of its id.
+QString documentName(const QString& id);
 
 // The output that the end of a document's URL names; nullopt for none.
 std::optional<OutputRequest> parseOutputPath(const QString& tail);

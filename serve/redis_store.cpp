@@ -33,8 +33,8 @@ void RedisStore::connect() {
   if (context_ != nullptr) redisFree(context_);
   context_ = redisConnectWithTimeout(host_.toUtf8().constData(), port_, kTimeout);
   if (context_ == nullptr || context_->err != 0) {
-    const QString reason = context_ != nullptr ? QString::fromUtf8(context_->errstr)
-                                               : QStringLiteral("out of memory");
+    const QString reason =
+        context_ != nullptr ? QString::fromUtf8(context_->errstr) : QStringLiteral("out of memory");
     if (context_ != nullptr) redisFree(context_);
     context_ = nullptr;
     throw Error(QStringLiteral("cannot reach the document store redis://%1:%2: %3")
@@ -64,12 +64,14 @@ auto RedisStore::command(std::initializer_list<QByteArray> arguments, Read read)
       redisFree(context_);
       context_ = nullptr;
       if (attempt == 0) continue;
-      throw Error(QStringLiteral("document store redis://%1:%2: %3").arg(host_).arg(port_).arg(reason));
+      throw Error(
+          QStringLiteral("document store redis://%1:%2: %3").arg(host_).arg(port_).arg(reason));
     }
     if (reply->type == REDIS_REPLY_ERROR) {
       const QString reason = QString::fromUtf8(reply->str, qsizetype(reply->len));
       freeReplyObject(reply);
-      throw Error(QStringLiteral("document store redis://%1:%2: %3").arg(host_).arg(port_).arg(reason));
+      throw Error(
+          QStringLiteral("document store redis://%1:%2: %3").arg(host_).arg(port_).arg(reason));
     }
     auto result = read(*reply);
     freeReplyObject(reply);

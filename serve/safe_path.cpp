@@ -32,10 +32,10 @@ struct Descriptor {
 }  // namespace
 
 std::variant<QByteArray, PathRefusal> readFileUnder(const QString& root, const QString& relative,
-                                                     qint64 maxBytes) {
+                                                    qint64 maxBytes) {
   if (!acceptable(relative)) return PathRefusal::Forbidden;
-  const Descriptor folder{::open(encodeFileName(root).constData(),
-                                 O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  const Descriptor folder{
+      ::open(encodeFileName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
   if (folder.fd < 0) return PathRefusal::Unreadable;
   // O_NONBLOCK: a named pipe opens at once rather than waiting for a writer, and is refused
   // below as what it is.

@@ -20,6 +20,6 @@ enum class PathRefusal {
 // (nor one swapped in meanwhile) leads out of it; and anything but a regular file is refused
 // without being opened for reading in a way that could block.
 std::variant<QByteArray, PathRefusal> readFileUnder(const QString& root, const QString& relative,
-                                                     qint64 maxBytes);
+                                                    qint64 maxBytes);
 
 }  // namespace keldoc

@@ -55,9 +55,8 @@ QByteArray urlKeyFrom(const QString& file) {
 std::optional<ServeOptions> parseServeOptions(const QStringList& arguments) {
   ServeOptions options;
   options.workers = std::max(1, QThread::idealThreadCount());
-  const QString dataHome =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-      QStringLiteral("/keldoc-serve");
+  const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/keldoc-serve");
   options.store = dataHome + QStringLiteral("/documents");
   options.cacheDir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                      QStringLiteral("/keldoc-serve");
@@ -92,9 +91,10 @@ std::optional<ServeOptions> parseServeOptions(const QStringList& arguments) {
       number("queue", "requests that may wait for a worker; more are answered 429 (64)",
              QStringLiteral("64")),
       number("max-body-mb", "the largest document accepted, in MiB (256)", QStringLiteral("256")),
-      QCommandLineOption(QStringLiteral("dpi-list"),
-                         QStringLiteral("resolutions served without a signature (72,96,150,200,300)"),
-                         QStringLiteral("LIST"), QStringLiteral("72,96,150,200,300")),
+      QCommandLineOption(
+          QStringLiteral("dpi-list"),
+          QStringLiteral("resolutions served without a signature (72,96,150,200,300)"),
+          QStringLiteral("LIST"), QStringLiteral("72,96,150,200,300")),
       QCommandLineOption(QStringLiteral("url-key"),
                          QStringLiteral("a file holding the key that signs URLs with other "
                                         "resolutions (or the KELDOC_SERVE_URL_KEY variable)"),
@@ -132,8 +132,8 @@ std::optional<ServeOptions> parseServeOptions(const QStringList& arguments) {
     return std::nullopt;
   }
   if (!parser.positionalArguments().isEmpty())
-    throw ServeUsageError{QStringLiteral("unexpected argument \"%1\"")
-                              .arg(parser.positionalArguments().first())};
+    throw ServeUsageError{
+        QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first())};
 
   if (parser.isSet(worker)) {
     options.workerChannel = integerValue(parser, QStringLiteral("worker-channel"), 3, 1 << 20);
@@ -167,7 +167,8 @@ std::optional<ServeOptions> parseServeOptions(const QStringList& arguments) {
   options.webRoot = parser.value(QStringLiteral("web-root"));
   options.httpThreads = integerValue(parser, QStringLiteral("http-threads"), 0, 4096);
   if (options.httpThreads == 0) options.httpThreads = options.workers + options.queue + 8;
-  options.keepAliveRequests = integerValue(parser, QStringLiteral("keep-alive-requests"), 1, 1 << 20);
+  options.keepAliveRequests =
+      integerValue(parser, QStringLiteral("keep-alive-requests"), 1, 1 << 20);
   options.keepAliveSeconds = integerValue(parser, QStringLiteral("keep-alive-s"), 1, 3600);
   options.readTimeoutSeconds = integerValue(parser, QStringLiteral("read-timeout-s"), 1, 3600);
   options.writeTimeoutSeconds = integerValue(parser, QStringLiteral("write-timeout-s"), 1, 3600);

@@ -12,23 +12,23 @@ struct ServeOptions {
   QString host = QStringLiteral("127.0.0.1");
   int port = 8080;
 
-  int workers = 1;              // render processes started ahead
-  int workerMemoryMb = 1024;    // each worker's address-space cap; 0 for none
-  int deadlineSeconds = 30;     // per request, from admission to answer
-  int workerJobs = 1000;        // jobs before a worker is replaced by a fresh one
-  int queue = 64;               // requests that may wait for a worker beyond those rendering
+  int workers = 1;            // render processes started ahead
+  int workerMemoryMb = 1024;  // each worker's address-space cap; 0 for none
+  int deadlineSeconds = 30;   // per request, from admission to answer
+  int workerJobs = 1000;      // jobs before a worker is replaced by a fresh one
+  int queue = 64;             // requests that may wait for a worker beyond those rendering
   qint64 maxBodyBytes = qint64(256) << 20;
   std::vector<int> dpiList = {72, 96, 150, 200, 300};
-  QByteArray urlKey;            // signs URLs asking for other resolutions; empty: none allowed
+  QByteArray urlKey;  // signs URLs asking for other resolutions; empty: none allowed
 
-  QString store;                // a folder or redis://host:port
+  QString store;  // a folder or redis://host:port
   QString cacheDir;
   qint64 cacheBytes = qint64(1024) << 20;
-  QString documentsRoot;        // empty: no documents named by path
+  QString documentsRoot;  // empty: no documents named by path
   QString webRoot;
 
   // The HTTP front's own limits, which the library would otherwise leave at its defaults.
-  int httpThreads = 0;          // 0: workers + queue + a few for answers from the cache
+  int httpThreads = 0;  // 0: workers + queue + a few for answers from the cache
   int keepAliveRequests = 100;
   int keepAliveSeconds = 5;
   int readTimeoutSeconds = 10;

@@ -14,7 +14,8 @@ bool signatureMatches(const QByteArray& key, const QByteArray& pathAndQuery,
   const QByteArray given = signature.toLower();
   if (given.size() != expected.size()) return false;
   unsigned char difference = 0;
-  for (qsizetype n = 0; n < expected.size(); ++n) difference |= uchar(expected[n]) ^ uchar(given[n]);
+  for (qsizetype n = 0; n < expected.size(); ++n)
+    difference |= uchar(expected[n]) ^ uchar(given[n]);
   return difference == 0;
 }
 

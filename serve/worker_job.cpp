@@ -1,5 +1,6 @@
 #include "worker_job.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
@@ -50,8 +51,8 @@ QJsonObject objectOf(const QByteArray& frame) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(frame, &error);
   if (!document.isObject())
-    throw Error(QStringLiteral("worker channel: a frame is no JSON object: %1")
-                    .arg(error.errorString()));
+    throw Error(
+        QStringLiteral("worker channel: a frame is no JSON object: %1").arg(error.errorString()));
   return document.object();
 }
 
@@ -62,6 +63,7 @@ QString errorKindName(ErrorKind kind) { return nameOf(kKindNames, kind); }
 QByteArray WorkerJob::encode() const {
   return QJsonDocument(QJsonObject{{"output", nameOf(kOutputNames, output)},
                                    {"document", document},
+                                   {"name", name},
                                    {"target", target},
                                    {"page", page},
                                    {"dpi", dpi},
@@ -75,6 +77,7 @@ WorkerJob WorkerJob::decode(const QByteArray& frame) {
   WorkerJob job;
   job.output = valueOf(kOutputNames, o.value("output").toString());
   job.document = o.value("document").toString();
+  job.name = o.value("name").toString();
   job.target = o.value("target").toString();
   job.page = o.value("page").toInt();
   job.dpi = o.value("dpi").toInt();
@@ -85,6 +88,7 @@ WorkerJob WorkerJob::decode(const QByteArray& frame) {
 
 QByteArray WorkerReply::encode() const {
   QJsonObject o;
+  if (!notices.isEmpty()) o.insert("notices", QJsonArray::fromStringList(notices));
   if (failure) {
     o.insert("failure", nameOf(kFailureNames, *failure));
     o.insert("kind", errorKindName(kind));
@@ -96,6 +100,7 @@ QByteArray WorkerReply::encode() const {
 WorkerReply WorkerReply::decode(const QByteArray& frame) {
   const QJsonObject o = objectOf(frame);
   WorkerReply reply;
+  for (const QJsonValue& notice : o.value("notices").toArray()) reply.notices << notice.toString();
   if (!o.contains("failure")) return reply;
   reply.failure = valueOf(kFailureNames, o.value("failure").toString());
   reply.kind = valueOf(kKindNames, o.value("kind").toString());

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "error.h"
@@ -22,6 +23,7 @@ enum class JobOutput {
 struct WorkerJob {
   JobOutput output = JobOutput::Summary;
   QString document;
+  QString name;  // of the document, as messages give it
   QString target;
   int page = 1;  // 1-based, for the outputs of one page
   int dpi = 150;
@@ -35,9 +37,9 @@ struct WorkerJob {
 
 // Why a job failed beyond the engine's own kinds of error.
 enum class JobFailure {
-  Engine,     // see the kind
-  NoPage,     // the page is not in the document
-  Memory,     // the worker ran out of the memory it may have
+  Engine,  // see the kind
+  NoPage,  // the page is not in the document
+  Memory,  // the worker ran out of the memory it may have
 };
 
 // A worker's answer: nothing when the target is complete, else why not.
@@ -45,6 +47,8 @@ struct WorkerReply {
   std::optional<JobFailure> failure;
   ErrorKind kind = ErrorKind::InputOutput;  // for JobFailure::Engine
   QString message;
+  // For a complete target: the pages a limit cut short, and why.
+  QStringList notices;
 
   QByteArray encode() const;
   static WorkerReply decode(const QByteArray& frame);

@@ -61,10 +61,16 @@ int WorkerPool::workers() const {
   return workers_;
 }
 
+int WorkerPool::busy() const {
+  std::lock_guard lock(mutex_);
+  return workers_ - int(idle_.size());
+}
+
 WorkerPool::Worker WorkerPool::spawn() const {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-    throw Error(QStringLiteral("cannot start a worker: socketpair: %1").arg(systemErrorText(errno)));
+    throw Error(
+        QStringLiteral("cannot start a worker: socketpair: %1").arg(systemErrorText(errno)));
   // dup2 onto itself would keep close-on-exec: move the worker's end off the number first.
   if (ends[1] == kWorkerChannel) {
     const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kWorkerChannel + 1);
@@ -91,7 +97,7 @@ WorkerPool::Worker WorkerPool::spawn() const {
   const QByteArray program = encodeFileName(settings_.program);
   const QByteArray channel = QByteArray::number(kWorkerChannel);
   const QByteArray memory = QByteArray::number(settings_.memoryMb);
-  const char* argv[] = {program.constData(), "--worker-channel", channel.constData(),
+  const char* argv[] = {program.constData(),  "--worker-channel", channel.constData(),
                         "--worker-memory-mb", memory.constData(), nullptr};
   pid_t pid = -1;
   const int failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes,

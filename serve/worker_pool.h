@@ -52,6 +52,7 @@ class WorkerPool {
 
   int waiting() const;
   int workers() const;  // alive or being replaced
+  int busy() const;     // doing a job
 
  private:
   struct Worker {

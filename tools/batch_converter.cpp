@@ -1,7 +1,5 @@
 #include "batch_converter.h"
 
-#include <QThreadPool>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,11 +132,8 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
   }
   if (stop.cancelled())
     throw Error(QStringLiteral("not started: the batch was stopped"), ErrorKind::Cancelled);
-  const ViewerState state = [&] {
-    const std::lock_guard lock(loading_);
-    return loadReadOnly(record.input, regional_);
-  }();
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(record.input, regional_);
+  const TKelBook& book = *document.book;
   const int count = book.count();
   record.pages = count;
   const std::vector<int> pages = commandLine_.pages(count, everyPage(count));
@@ -168,7 +163,7 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
                   ErrorKind::BadValue);
     const QString path = pdfFile(stem);
     make(path, [&](DrawingContext& context) {
-      writePdf(context, state.title, pages, path, [&] { stopIfAsked(stop, path); });
+      writePdf(context, document.attributes.title, pages, path, [&] { stopIfAsked(stop, path); });
     });
   }
   for (qsizetype i = 0; i < pictures.size(); ++i)
@@ -188,12 +183,12 @@ void BatchConverter::convertInto(DocumentRecord& record, const QString& stem,
   if (outputs_.info)
     make(infoFile(stem), [&](DrawingContext&) {
       OutputFile out(infoFile(stem));
-      describeDocument(state, pages, out);
+      describeDocument(document, pages, out);
       out.commit();
     });
   if (outputs_.thumbnailSize > 0)
     make(thumbnailFile(stem), [&](DrawingContext& context) {
-      writePagePicture(thumbnailPicture(state, context, outputs_.thumbnailSize), PageFormat::Png,
+      writePagePicture(thumbnailPicture(document, context, outputs_.thumbnailSize), PageFormat::Png,
                        thumbnailFile(stem));
     });
   if (!wrote) record.status = DocumentRecord::Status::Skipped;

@@ -54,8 +54,6 @@ class BatchConverter {
   const RegionalSettings& regional_;
   const SystemColors& colors_;
   QSet<QString> stems_;
-  // The loader sets process-wide parser hooks while it reads: one document at a time.
-  std::mutex loading_;
   std::mutex sweeping_;
   QSet<QString> sweptFolders_;
 };

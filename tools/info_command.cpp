@@ -23,10 +23,10 @@ int runInfo(const CommandLine& commandLine, const CancelFlag& stop) {
   const StopReport report(inputs);
   for (qsizetype n = 0; n < inputs.size(); ++n) {
     report.throwIfStopped(stop, n);
-    const ViewerState state = loadReadOnly(inputs[n], RegionalSettings::fromSystemLocale());
-    const int count = state.CurrentBook->count();
+    const LoadResult document = loadReadOnly(inputs[n], RegionalSettings::fromSystemLocale());
+    const int count = document.book->count();
     OutputFile out(output.path(inputs[n]));
-    describeDocument(state, commandLine.pages(count, everyPage(count)), out);
+    describeDocument(document, commandLine.pages(count, everyPage(count)), out);
     out.commit();
   }
   return kExitOk;

@@ -65,11 +65,9 @@ int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
     printText(stderr, prefix + e.reason +
                           QStringLiteral(" (see keldoc-tool %1 --help)\n").arg(command.name));
     return keldoc::kExitUsage;
-  } catch (const keldoc::NotKeldocError& e) {
-    printText(stderr, prefix + e.message() + QLatin1Char('\n'));
-    return keldoc::kExitNotKeldoc;
   } catch (const keldoc::Error& e) {
     printText(stderr, prefix + e.message() + QLatin1Char('\n'));
+    if (e.kind() == keldoc::ErrorKind::NotDocument) return keldoc::kExitNotKeldoc;
     if (e.kind() == keldoc::ErrorKind::Cancelled)
       return keldoc::kExitSignal + (stopSignals.received() != 0 ? stopSignals.received() : SIGINT);
     return keldoc::kExitFailure;

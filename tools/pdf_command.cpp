@@ -30,17 +30,18 @@ int runPdf(const CommandLine& commandLine, const CancelFlag& stop) {
   for (qsizetype n = 0; n < inputs.size(); ++n) {
     const QString& input = inputs[n];
     report.throwIfStopped(stop, n);
-    const ViewerState state = loadReadOnly(input, regional);
+    const LoadResult document = loadReadOnly(input, regional);
     report.throwIfStopped(stop, n);
-    const TKelBook& book = *state.CurrentBook;
+    const TKelBook& book = *document.book;
     if (book.count() == 0)
-      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)));
+      throw Error(QStringLiteral("%1 has no pages to write").arg(shownFileName(input)),
+                  ErrorKind::BadValue);
     const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
     DrawingContext context(book, regional, colors, &stop);
     size_t drawn = 0;
     try {
       ProgressBar progress(shownFileName(input), int(pages.size()));
-      writePdf(context, state.title, pages, output.path(input), [&] {
+      writePdf(context, document.attributes.title, pages, output.path(input), [&] {
         ++drawn;
         progress.step();
       });

@@ -33,10 +33,11 @@ struct PrintRequest {
 // once CUPS has accepted the job; a stop cancels the job.
 int printDocument(const PrintRequest& request, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  const ViewerState state = loadReadOnly(request.document, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(request.document, regional);
+  const TKelBook& book = *document.book;
   if (book.count() == 0)
-    throw Error(QStringLiteral("%1 has no pages to print").arg(shownFileName(request.document)));
+    throw Error(QStringLiteral("%1 has no pages to print").arg(shownFileName(request.document)),
+                ErrorKind::BadValue);
   const std::vector<int> pages =
       pageSequence(request.pages.isEmpty() ? std::vector<PageRange>{{1, book.count()}}
                                            : parsePageList(request.pages, book.count()),
@@ -54,7 +55,8 @@ int printDocument(const PrintRequest& request, const CancelFlag& stop) {
     if (queue.isEmpty())
       throw Error(QStringLiteral(
           "no print queue: name one with -P, or make one the default with lpoptions -d"));
-    throw Error(QStringLiteral("there is no print queue \"%1\" (lpstat -p lists them)").arg(queue));
+    throw Error(QStringLiteral("there is no print queue \"%1\" (lpstat -p lists them)").arg(queue),
+                ErrorKind::BadValue);
   }
   SystemPrinter printer(info);
   if (const std::optional<QString> notice =

@@ -1,26 +1,22 @@
 #include "read_only_document.h"
 
-#include "file_name.h"
-#include "tool_command.h"
-
 namespace keldoc {
 
-ViewerState loadReadOnly(const QString& path, const RegionalSettings& regional,
-                         std::function<void(const ViewerState&)> decodePicturesFirst) {
-  ViewerState state;
-  state.decodePicturesFirst = std::move(decodePicturesFirst);
-  LoadOutcome outcome;
+LoadResult loadReadOnly(const QString& path, const RegionalSettings& regional,
+                        std::function<void(const LoadResult&)> decodePicturesFirst) {
+  LoadOptions options;
+  options.regional = &regional;
+  options.decodePicturesFirst = std::move(decodePicturesFirst);
   try {
-    outcome = LoadDocument(path, state, regional, {}, DeleteRequest::Ignore);
-  } catch (const NotDocumentError& e) {
-    throw NotKeldocError(e.message() + QStringLiteral("; this is not a KelDoc document"));
+    LoadResult document = loadBook(DocumentSource::file(path), options);
+    if (document.error) throw *document.error;
+    return document;
+  } catch (const XmlParseError& e) {
+    // The parser stopped before a keldoc root: the command says what the file is not.
+    if (e.kind() != ErrorKind::NotDocument) throw;
+    throw Error(e.message() + QStringLiteral("; this is not a KelDoc document"),
+                ErrorKind::NotDocument);
   }
-  if (outcome != LoadOutcome::Loaded)
-    throw NotKeldocError(
-        QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
-            .arg(shownFileName(path)),
-        ErrorKind::NotDocument);
-  return state;
 }
 
 }  // namespace keldoc

@@ -53,32 +53,33 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
   const StopReport report(inputs);
   // One file takes the start page (none, a blank sheet, when the book lacks it); a name for
   // every page takes them all.
-  const auto pagesOf = [&](const ViewerState& state) {
-    const int count = state.CurrentBook->count();
-    return commandLine.pages(
-        count, output.namesPages() ? everyPage(count) : std::vector<int>{state.startPageIndex()});
+  const auto pagesOf = [&](const LoadResult& document) {
+    const int count = document.book->count();
+    return commandLine.pages(count, output.namesPages()
+                                        ? everyPage(count)
+                                        : std::vector<int>{document.startPageIndex()});
   };
   // Each picture is decoded at the size the pages draw it as the load checks it, and drawing
   // finds it in the cache: once, not once to check it and again to draw it.
-  const auto decodePicturesFirst = [&](const ViewerState& state) {
+  const auto decodePicturesFirst = [&](const LoadResult& document) {
     if (format == PageFormat::Pdf) return;
     std::vector<int> pages;
     try {
-      pages = pagesOf(state);
+      pages = pagesOf(document);
     } catch (const UsageError&) {
       return;  // said once the load is done
     }
-    warmPicturesInParallel(*state.CurrentBook, regional, colors, pages, resolution,
+    warmPicturesInParallel(*document.book, regional, colors, pages, resolution,
                            *QThreadPool::globalInstance(), jobs);
   };
   for (qsizetype n = 0; n < inputs.size(); ++n) {
     const QString& input = inputs[n];
     report.throwIfStopped(stop, n);
-    const ViewerState state = loadReadOnly(input, regional, decodePicturesFirst);
+    const LoadResult document = loadReadOnly(input, regional, decodePicturesFirst);
     report.throwIfStopped(stop, n);
-    const TKelBook& book = *state.CurrentBook;
+    const TKelBook& book = *document.book;
     const int count = book.count();
-    const std::vector<int> pages = pagesOf(state);
+    const std::vector<int> pages = pagesOf(document);
     if (pages.size() > 1 && !output.namesPages())
       throw UsageError{QStringLiteral("%1 pages would all be written to %2: put %d in the name or "
                                       "give a directory")
@@ -108,8 +109,8 @@ int runRender(const CommandLine& commandLine, const CancelFlag& stop) {
     QStringList notices;
     const auto draw = [&](DrawingContext& context, int i) {
       context.throwIfCancelled();
-      writePage(context, state.title, pages[size_t(i)], resolution, format, outputs[i],
-                bandWorkers);
+      writePage(context, document.attributes.title, pages[size_t(i)], resolution, format,
+                outputs[i], bandWorkers);
       drawn[size_t(i)] = context.takeDrawnPages();
       written[size_t(i)] = true;
     };

@@ -21,14 +21,13 @@ namespace {
 void writeText(const StopReport& report, qsizetype n, const QString& input, const QString& target,
                const CommandLine& commandLine, const RegionalSettings& regional,
                const SystemColors& colors, QIODevice& out, const CancelFlag& stop) {
-  const ViewerState state = loadReadOnly(input, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(input, regional);
+  const TKelBook& book = *document.book;
   const std::vector<int> pages = commandLine.pages(book.count(), everyPage(book.count()));
   DrawingContext context(book, regional, colors, &stop);
-  const size_t written =
-      writeDocumentText(book, context, pages,
-                        commandLine.isSet(QStringLiteral("json")) ? TextForm::Json : TextForm::Plain,
-                        colors, out);
+  const size_t written = writeDocumentText(
+      book, context, pages,
+      commandLine.isSet(QStringLiteral("json")) ? TextForm::Json : TextForm::Plain, colors, out);
   if (written < pages.size())
     throw report.stopped(
         n, undoneOutput(target, {pages.begin() + qsizetype(written), pages.end()}, input));

@@ -22,10 +22,10 @@ constexpr int kDefaultSize = 256;
 // kind Cancelled, with nothing drawn or drawn in part, once stop is set.
 QImage thumbnail(const QString& input, int size, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  const ViewerState state = loadReadOnly(input, regional);
+  const LoadResult document = loadReadOnly(input, regional);
   const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(*state.CurrentBook, regional, colors, &stop);
-  const QImage page = thumbnailPicture(state, context, size);
+  DrawingContext context(*document.book, regional, colors, &stop);
+  const QImage page = thumbnailPicture(document, context, size);
   warnAboutCutPages(input, context);
   return page;
 }

@@ -9,10 +9,10 @@
 
 namespace keldoc {
 
-QImage thumbnailPicture(const ViewerState& state, DrawingContext& context, int size) {
-  const TKelBook& book = *state.CurrentBook;
+QImage thumbnailPicture(const LoadResult& document, DrawingContext& context, int size) {
+  const TKelBook& book = *document.book;
   // Without a start page in the book, the first page stands for the document.
-  const int index = std::max(0, state.startPageIndex());
+  const int index = std::max(0, document.startPageIndex());
   // Render near the wanted size, then scale the longer side to exactly SIZE.
   const double longerMm = std::max(book.pageWidth(), book.pageHeight());
   const int dpi = ResolutionForPixels(size, longerMm);

@@ -25,11 +25,6 @@ struct UsageError {
   QString reason;
 };
 
-// Thrown for a file whose root element is not keldoc.
-class NotKeldocError : public Error {
-  using Error::Error;
-};
-
 // One subcommand: what its help shows, the options it accepts and the function
 // that carries it out. The function gets the parsed command line and the run's stop flag
 // (set by SIGINT or SIGTERM) and returns the exit code; failures are thrown as keldoc::Error

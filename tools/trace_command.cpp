@@ -38,8 +38,8 @@ int runTrace(const CommandLine& commandLine, const CancelFlag& stop) {
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
   const StopReport report(inputs);
   report.throwIfStopped(stop, 0);
-  const ViewerState state = loadReadOnly(inputs.front(), regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = loadReadOnly(inputs.front(), regional);
+  const TKelBook& book = *document.book;
   const SystemColors colors(QGuiApplication::palette());
   DrawingContext context(book, regional, colors, &stop);
   TraceSurface surface(resolution.fontDpi);

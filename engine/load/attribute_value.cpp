@@ -12,7 +12,8 @@ void AttributeValue::fail(const QString& problem) const {
   throw Error(QStringLiteral("%1 attribute \"%2\": %3")
                   .arg(element_.location(),
                        QString::fromUtf8(attribute_.name.data(), qsizetype(attribute_.name.size())),
-                       problem));
+                       problem),
+              ErrorKind::BadValue);
 }
 
 QString AttributeValue::text() const { return QString::fromUtf8(utf8()); }

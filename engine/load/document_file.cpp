@@ -61,10 +61,11 @@ DocumentFile readDocumentFile(const QString& path) {
   if (st.st_size > INT_MAX)
     throw Error(QStringLiteral("cannot read \"%1\": the file is too large (%2 bytes)")
                     .arg(shownFileName(path))
-                    .arg(st.st_size));
+                    .arg(st.st_size),
+                ErrorKind::Limit);
 
   DocumentFile file{QByteArray(static_cast<qsizetype>(st.st_size), Qt::Uninitialized),
-                    identityOf(st), std::move(folder), name};
+                    {identityOf(st), std::move(folder), name}};
   qsizetype done = 0;
   while (done < file.bytes.size()) {
     const ssize_t n = ::read(fd.get(), file.bytes.data() + done, size_t(file.bytes.size() - done));
@@ -77,7 +78,7 @@ DocumentFile readDocumentFile(const QString& path) {
   return file;
 }
 
-void deleteIfUnchanged(const DocumentFile& file) {
+void deleteIfUnchanged(const FileOrigin& file) {
   struct stat st {};
   if (::fstatat(file.folder.get(), file.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !(identityOf(st) == file.identity))

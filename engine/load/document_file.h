@@ -29,13 +29,18 @@ class FileDescriptor {
   int fd_;
 };
 
-struct DocumentFile {
-  QByteArray bytes;
+// The file a document was read from, as it was read.
+struct FileOrigin {
   FileIdentity identity;
   // The folder the file was read through and the file's name in it. Whatever happens to the
   // path meanwhile (a folder or a link on it replaced), these still lead to the file read.
   FileDescriptor folder;
   QByteArray name;
+};
+
+struct DocumentFile {
+  QByteArray bytes;
+  FileOrigin origin;
 };
 
 // Reads a whole regular file. Throws keldoc::Error with the path and the
@@ -45,6 +50,6 @@ DocumentFile readDocumentFile(const QString& path);
 // Deletes the file that was read, only while its name in the folder it was read through still
 // holds it, unchanged: a file put in its place meanwhile, a link, and a read-only file are left
 // alone. Failures are ignored.
-void deleteIfUnchanged(const DocumentFile& file);
+void deleteIfUnchanged(const FileOrigin& file);
 
 }  // namespace keldoc

@@ -1,7 +1,9 @@
 #include "document_loader.h"
 
 #include <QFileInfo>
+#include <QIODevice>
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -19,24 +21,31 @@
 namespace keldoc {
 namespace {
 
-// Marks the state as loading. The events a load lets through may ask for
-// another load into the same state, which would free the book this one is
-// filling: that one is refused.
-class RunningLoad {
- public:
-  RunningLoad(const QString& fname, ViewerState& state) : state_(state) {
-    if (state.loading)
-      throw Error(
-          QStringLiteral("cannot open \"%1\" while another document is loading").arg(fname));
-    state.loading = true;
+// Reads a device to its end, within the size a document can have.
+QByteArray readDevice(QIODevice& device, const QString& name) {
+  const auto failure = [&](const QString& reason) {
+    return Error(QStringLiteral("cannot read \"%1\": %2").arg(shownFileName(name), reason));
+  };
+  if (!device.isReadable()) throw failure(QStringLiteral("it is not open for reading"));
+  QByteArray bytes;
+  constexpr qint64 kPiece = qint64(1) << 16;
+  for (;;) {
+    if (bytes.size() > INT_MAX)
+      throw Error(QStringLiteral("cannot read \"%1\": the file is too large (more than %2 bytes)")
+                      .arg(shownFileName(name))
+                      .arg(INT_MAX),
+                  ErrorKind::Limit);
+    const qsizetype at = bytes.size();
+    bytes.resize(at + kPiece);
+    qint64 n = device.read(bytes.data() + at, kPiece);
+    // A pipe or socket with nothing to read yet is waited for until it ends.
+    while (n == 0 && device.isSequential() && device.waitForReadyRead(-1))
+      n = device.read(bytes.data() + at, kPiece);
+    bytes.resize(at + std::max<qint64>(n, 0));
+    if (n < 0) throw failure(device.errorString());
+    if (n == 0) return bytes;
   }
-  ~RunningLoad() { state_.loading = false; }
-  RunningLoad(const RunningLoad&) = delete;
-  RunningLoad& operator=(const RunningLoad&) = delete;
-
- private:
-  ViewerState& state_;
-};
+}
 
 // Blank titles are made of characters up to the space: blanks and controls.
 bool isBlank(const QString& text) {
@@ -45,7 +54,7 @@ bool isBlank(const QString& text) {
   return true;
 }
 
-void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
+void readRootAttributes(const XmlNode& root, DocumentAttributes& attributes, TKelBook& book,
                         const RegionalSettings& regional) {
   for (const XmlAttribute& attribute : root.attributes()) {
     const AttributeValue value(root, attribute, regional);
@@ -55,13 +64,13 @@ void readRootAttributes(const XmlNode& root, ViewerState& state, TKelBook& book,
     } else if (name == "orientation") {
       book.setOrientation(value.integerOr(1));
     } else if (name == "page") {
-      state.nowpage = value.integerOr(1);
+      attributes.nowpage = value.integerOr(1);
     } else if (name == "cansave") {
-      state.cansave = value.integerOr(1) == 0 ? 0 : 1;
+      attributes.cansave = value.integerOr(1) == 0 ? 0 : 1;
     } else if (name == "title") {
-      state.title = value.text();
+      attributes.title = value.text();
     } else if (name == "delete") {
-      state.erase = value.integerOr(0);
+      attributes.erase = value.integerOr(0);
     }
   }
 }
@@ -90,7 +99,7 @@ void takeChecked(TKelImage& image, CheckedPicture picture, const QString& locati
   try {
     image.setChecked(std::move(picture));
   } catch (const Error& e) {
-    throw Error(location + QLatin1Char(' ') + e.message());
+    throw Error(location + QLatin1Char(' ') + e.message(), e.kind());
   }
 }
 
@@ -146,34 +155,28 @@ void readFrame(const XmlNode& node, TKelPage& frame, TKelBook& book,
 constexpr std::size_t kMaxChildrenAhead = 64;
 
 // Builds the book from the document as the reader hands it over: the root's
-// attributes, then each child of the root in document order, letting the
-// window's events through before each one.
+// attributes, then each child of the root in document order, running the pump
+// before each one.
 class BookBuilder final : public XmlSink {
  public:
-  BookBuilder(const QString& fname, ViewerState& state, const RegionalSettings& regional,
-              const std::function<void()>& pump)
-      : fname_(fname), state_(state), regional_(regional), pump_(pump), prefetch_(*state.pool) {}
+  BookBuilder(const QString& name, LoadResult& result, const LoadOptions& options)
+      : name_(name), result_(result), options_(options), prefetch_(*options.pool) {}
 
   bool isKeldoc() const { return book_ != nullptr; }
 
   bool root(const XmlNode& root) override {
     if (root.name() != "keldoc") return false;
-    previous_ = {std::move(state_.CurrentBook), state_.nowpage, state_.cansave, state_.title,
-                 state_.erase};
-    state_.nowpage = 1;
-    state_.cansave = 0;
-    state_.erase = 0;
-    state_.title = QString();
-    state_.CurrentBook = std::make_unique<TKelBook>(state_.pictureCache);
-    book_ = state_.CurrentBook.get();
-    readRootAttributes(root, state_, *book_, regional_);
-    letEventsThrough();
+    auto book = std::make_unique<TKelBook>(options_.pictureCache);
+    book_ = book.get();
+    result_.book = std::move(book);
+    readRootAttributes(root, result_.attributes, *book_, *options_.regional);
+    betweenElements();
     return true;
   }
 
   void child(XmlTree child) override {
     std::optional<std::size_t> picture;
-    if (child.node().name() == "jpeg" && !state_.decodePicturesFirst)
+    if (child.node().name() == "jpeg" && !options_.decodePicturesFirst)
       picture = prefetch_.offer(child.node());
     ahead_.push_back({std::move(child), picture});
     while (!ahead_.empty() && !worthReadingOn()) readFront();
@@ -182,24 +185,19 @@ class BookBuilder final : public XmlSink {
   // Reads the children still held, once the whole document has been parsed, and checks the
   // pictures taken unchecked that the caller's decodings did not check.
   void finish() {
-    try {
-      while (!ahead_.empty()) readFront();
-    } catch (const Error&) {
-      checkUnchecked();
-      throw;
-    }
+    while (!ahead_.empty()) readFront();
     if (!unchecked_.empty()) {
-      state_.decodePicturesFirst(state_);
+      options_.decodePicturesFirst(result_);
       checkUnchecked();
     }
-    letEventsThrough();
+    betweenElements();
   }
 
   // Checks the pictures taken unchecked and not decoded since, on the pool, and throws the
   // first failure in document order: the error a load that checks each picture as it reads it
   // meets first, even when a later element fails too.
   void checkUnchecked() {
-    PicturePrefetch checks(*state_.pool);
+    PicturePrefetch checks(*options_.pool);
     std::vector<std::pair<const UncheckedPicture*, std::size_t>> pending;
     for (const UncheckedPicture& picture : unchecked_)
       if (!picture.image->decodedOnce())
@@ -209,29 +207,10 @@ class BookBuilder final : public XmlSink {
     unchecked_.clear();
   }
 
-  // A file that turns out to be no document changes nothing: the state is
-  // put back as it was before the root was read.
-  void undo() {
-    if (book_ == nullptr) return;
-    state_.CurrentBook = std::move(previous_.book);
-    state_.nowpage = previous_.nowpage;
-    state_.cansave = previous_.cansave;
-    state_.title = previous_.title;
-    state_.erase = previous_.erase;
-    book_ = nullptr;
-  }
-
  private:
   struct Ahead {
     XmlTree tree;
     std::optional<std::size_t> picture;
-  };
-  struct PreviousState {
-    std::unique_ptr<TKelBook> book;
-    int nowpage = 1;
-    int cansave = 0;
-    QString title;
-    int erase = 0;
   };
 
   // Whether to parse further before reading the first child held: it is a
@@ -247,40 +226,36 @@ class BookBuilder final : public XmlSink {
   void readFront() {
     const Ahead front = std::move(ahead_.front());
     ahead_.pop_front();
-    letEventsThrough();
+    betweenElements();
     const XmlNode child = front.tree.node();
     const std::string_view name = child.name();
     TKelBook& book = *book_;
+    const RegionalSettings& regional = *options_.regional;
     if (front.picture) {
-      readPicture(child, *book.addImage(), book.strings(), regional_,
+      readPicture(child, *book.addImage(), book.strings(), regional,
                   prefetch_.take(*front.picture));
     } else if (name == "jpeg") {
-      if (auto unchecked = readPictureUnchecked(child, *book.addImage(), book.strings(), regional_))
+      if (auto unchecked = readPictureUnchecked(child, *book.addImage(), book.strings(), regional))
         unchecked_.push_back(std::move(*unchecked));
     } else if (name == "frame") {
-      readFrame(child, *book.addFrame(), book, regional_);
+      readFrame(child, *book.addFrame(), book, regional);
     } else if (name == "page") {
       TKelPage* pg = book.addPage();
       pg->setPageNum(book.count());
-      readObjects(child, *pg, book, regional_);
+      readObjects(child, *pg, book, regional);
     }
   }
 
-  // Should the window close the book while its events run, the load stops
-  // rather than fill a freed book.
-  void letEventsThrough() {
-    if (!pump_) return;
-    pump_();
-    if (state_.CurrentBook.get() != book_)
-      throw Error(QStringLiteral("\"%1\" was closed while it was loading").arg(fname_));
+  void betweenElements() {
+    if (options_.pump) options_.pump();
+    if (options_.cancel != nullptr && options_.cancel->cancelled())
+      throw Error(QStringLiteral("loading \"%1\" was cancelled").arg(name_), ErrorKind::Cancelled);
   }
 
-  const QString& fname_;
-  ViewerState& state_;
-  const RegionalSettings& regional_;
-  const std::function<void()>& pump_;
+  const QString& name_;
+  LoadResult& result_;
+  const LoadOptions& options_;
   TKelBook* book_ = nullptr;
-  PreviousState previous_;
   PicturePrefetch prefetch_;
   std::deque<Ahead> ahead_;
   std::vector<UncheckedPicture> unchecked_;  // with decodePicturesFirst set
@@ -288,31 +263,63 @@ class BookBuilder final : public XmlSink {
 
 }  // namespace
 
-LoadOutcome LoadDocument(const QString& fname, ViewerState& state, const RegionalSettings& regional,
-                         const std::function<void()>& pump, DeleteRequest deleteRequest) {
-  const RunningLoad running(fname, state);
-  DocumentFile file = readDocumentFile(fname);
-  // The builder holds parts of the document: it goes before the reader.
-  XmlReader reader(shownFileName(QFileInfo(fname).fileName()));
-  BookBuilder builder(fname, state, regional, pump);
-  try {
-    reader.read(std::move(file.bytes), builder);
-  } catch (const XmlParseError& e) {
-    const bool keldoc = builder.isKeldoc();
-    builder.undo();
-    if (!keldoc) throw NotDocumentError(e.message());
-    throw;
-  } catch (const Error&) {
-    builder.checkUnchecked();
-    throw;
-  }
-  if (!builder.isKeldoc()) return LoadOutcome::NotKeldoc;
-  builder.finish();
+DocumentSource DocumentSource::file(const QString& path) { return {path, path}; }
 
-  if (deleteRequest == DeleteRequest::Honour && state.cansave == 1 && state.erase == 1)
-    deleteIfUnchanged(file);
-  if (isBlank(state.title)) state.title = QStringLiteral("KelDoc");
-  return LoadOutcome::Loaded;
+DocumentSource DocumentSource::bytes(QByteArray bytes, const QString& name) {
+  return {std::move(bytes), name};
+}
+
+DocumentSource DocumentSource::device(QIODevice& device, const QString& name) {
+  return {&device, name};
+}
+
+DocumentSource::Contents DocumentSource::read() const {
+  if (const auto* path = std::get_if<QString>(&origin_)) {
+    DocumentFile file = readDocumentFile(*path);
+    return {std::move(file.bytes), std::move(file.origin)};
+  }
+  if (const auto* bytes = std::get_if<QByteArray>(&origin_)) return {*bytes, std::nullopt};
+  return {readDevice(*std::get<QIODevice*>(origin_), name_), std::nullopt};
+}
+
+LoadResult loadBook(const DocumentSource& source, const LoadOptions& options) {
+  Q_ASSERT(options.regional != nullptr);
+  DocumentSource::Contents contents = source.read();
+  LoadResult result;
+  result.origin = std::move(contents.origin);
+  // The builder holds parts of the document: it goes before the reader.
+  XmlReader reader(shownFileName(QFileInfo(source.name()).fileName()));
+  BookBuilder builder(source.name(), result, options);
+  try {
+    reader.read(std::move(contents.bytes), builder);
+    if (!builder.isKeldoc())
+      throw Error(
+          QStringLiteral("%1: the root element is not keldoc; this is not a KelDoc document")
+              .arg(shownFileName(source.name())),
+          ErrorKind::NotDocument);
+    builder.finish();
+  } catch (const XmlParseError& e) {
+    if (!builder.isKeldoc() && e.kind() == ErrorKind::Malformed)
+      throw XmlParseError(e.message(), ErrorKind::NotDocument);
+    throw;
+  } catch (const Error& error) {
+    if (!builder.isKeldoc()) throw;
+    // A picture before the failing element, not yet checked, fails first.
+    try {
+      builder.checkUnchecked();
+      result.error = error;
+    } catch (const Error& earlier) {
+      result.error = earlier;
+    }
+    return result;
+  }
+  if (isBlank(result.attributes.title)) result.attributes.title = QStringLiteral("KelDoc");
+  return result;
+}
+
+void honourDeleteRequest(const LoadResult& result) {
+  if (!result.error && result.attributes.deleteRequested() && result.origin)
+    deleteIfUnchanged(*result.origin);
 }
 
 }  // namespace keldoc

@@ -114,7 +114,8 @@ TColor colorIn(View text) {
     if (high < 0 || low < 0)
       throw Error(QStringLiteral("\"%1\" is not a colour: expected a colour name or RRGGBB in "
                                  "hexadecimal digits")
-                      .arg(excerpt(text.toString())));
+                      .arg(excerpt(text.toString())),
+                  ErrorKind::BadValue);
     value |= TColor(high * 16 + low) << (8 * component);
   }
   return value;

@@ -163,7 +163,8 @@ std::optional<ByteFault> tooManyAttributes(const Units& units) {
           return ByteFault{units.byteOffset(open), units.lineAt(open),
                            QStringLiteral("<%1> has more than %2 attributes")
                                .arg(units.text(open + 1, nameEnd))
-                               .arg(kMaxAttributesPerElement)};
+                               .arg(kMaxAttributesPerElement),
+                           ErrorKind::Limit};
         } else if (c == U'>') {
           break;
         }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "error.h"
+
 namespace keldoc {
 
 // More attributes than any element of a document needs; libxml2's time to
@@ -16,6 +18,7 @@ struct ByteFault {
   qsizetype offset = 0;  // the parser reads no further than this
   long line = 1;
   QString problem;
+  ErrorKind kind = ErrorKind::Malformed;
 };
 
 // Looks for the faults a parser should not be given: UTF-32 that libxml2

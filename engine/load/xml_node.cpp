@@ -81,7 +81,8 @@ QByteArrayView XmlNode::textUtf8() const {
     throw Error(QStringLiteral("%1:%2: <%3> holds %4; only one run of text is allowed here")
                     .arg(fileNameOf(*tree_))
                     .arg(where)
-                    .arg(fromView(name()), describeIntruder(c)));
+                    .arg(fromView(name()), describeIntruder(c)),
+                ErrorKind::BadValue);
   }
   return run != nullptr ? QByteArrayView(run->content.data(), qsizetype(run->content.size()))
                         : QByteArrayView();

@@ -4,7 +4,6 @@
 #include <libxml/entities.h>
 #include <libxml/hash.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,10 +23,10 @@ namespace {
 
 // The internal entity that reaches itself through its own references, or
 // null when none does.
-const xmlEntity* selfReferringEntity(const xmlDoc* doc) {
-  if (doc == nullptr || doc->intSubset == nullptr || doc->intSubset->entities == nullptr)
-    return nullptr;
-  auto* entities = static_cast<xmlEntitiesTablePtr>(doc->intSubset->entities);
+const xmlEntity* selfReferringEntity(xmlDoc* doc) {
+  const xmlDtd* subset = doc != nullptr ? xmlGetIntSubset(doc) : nullptr;
+  if (subset == nullptr || subset->entities == nullptr) return nullptr;
+  auto* entities = static_cast<xmlEntitiesTablePtr>(subset->entities);
   struct Search {
     const xmlDoc* doc;
     QSet<const xmlEntity*> done;
@@ -63,7 +62,7 @@ const xmlEntity* selfReferringEntity(const xmlDoc* doc) {
 
 // libxml2 reports an entity that refers to itself and one that expands too
 // far in the same words; they are told apart here.
-QString describeEntityLoop(const xmlParserCtxt* ctxt) {
+QString describeEntityLoop(xmlParserCtxt* ctxt) {
   if (const xmlEntity* entity = selfReferringEntity(ctxt != nullptr ? ctxt->myDoc : nullptr))
     return QStringLiteral("the entity &%1; refers to itself, directly or through other entities")
         .arg(excerpt(QString::fromUtf8(reinterpret_cast<const char*>(entity->name))));
@@ -84,6 +83,7 @@ class DocumentInput {
         released_((std::uintptr_t(buffer_) + page_ - 1) / page_ * page_) {}
 
   bool handedOver() const { return at_ == size_; }
+  qsizetype size() const { return size_; }
 
   static int read(void* context, char* into, int length) {
     auto& input = *static_cast<DocumentInput*>(context);
@@ -135,7 +135,7 @@ class DocumentInput {
 // count from the entity), with the encoder's own words when bytes did not
 // match the document's encoding (the parser then only sees the text end).
 struct ParseErrors {
-  const DocumentInput* input = nullptr;
+  DocumentInput* input = nullptr;
   QString message;
   int line = 0;
   bool inFile = false;
@@ -152,11 +152,10 @@ struct ParseErrors {
   }
 };
 
-void recordError(void* context, xmlErrorPtr error) {
-  auto* errors = static_cast<ParseErrors*>(context);
+void recordError(ParseErrors* errors, xmlErrorPtr error) {
   if (error->level < XML_ERR_ERROR) return;
-  const auto* ctxt =
-      error->domain == XML_FROM_PARSER ? static_cast<const xmlParserCtxt*>(error->ctxt) : nullptr;
+  auto* ctxt =
+      error->domain == XML_FROM_PARSER ? static_cast<xmlParserCtxt*>(error->ctxt) : nullptr;
   const QString message = error->code == XML_ERR_ENTITY_LOOP
                               ? describeEntityLoop(ctxt)
                               : QString::fromUtf8(error->message).simplified();
@@ -167,34 +166,31 @@ void recordError(void* context, xmlErrorPtr error) {
   errors->line = error->line;
   errors->inFile = inFile;
   errors->seen = true;
-  errors->atEndOfInput = ctxt != nullptr && ctxt->input != nullptr &&
-                         ctxt->input->cur >= ctxt->input->end && errors->input->handedOver();
+  errors->atEndOfInput = ctxt != nullptr && errors->input->handedOver() &&
+                         xmlByteConsumed(ctxt) >= errors->input->size();
 }
 
-// While a document is parsed, every external entity and DTD is refused, so
-// that a document can never make the viewer read another file or the
-// network, and errors are collected instead of printed. The sink runs
-// inside the parse, so its own work sees the same settings.
+// No document may make the suite read another file or the network: every external entity and
+// DTD is refused. libxml2 has only one such hook for the whole process, so the refusing one is
+// installed once and stays; the main document never goes through it, as its bytes are handed to
+// the parser directly.
 xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
-class ParsingScope {
+// libxml2 raises the encoder's errors with no parser context, to the handler of the thread that
+// parses; while a document is parsed, this thread's handler collects them with its other errors.
+class EncoderErrors {
  public:
-  explicit ParsingScope(ParseErrors& errors)
-      : previousLoader_(xmlGetExternalEntityLoader()),
-        previousHandler_(xmlStructuredError),
-        previousContext_(xmlStructuredErrorContext) {
-    xmlSetExternalEntityLoader(refuseExternal);
-    xmlSetStructuredErrorFunc(&errors, recordError);
+  explicit EncoderErrors(ParseErrors& errors)
+      : previousHandler_(xmlStructuredError), previousContext_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(&errors, [](void* context, xmlErrorPtr error) {
+      recordError(static_cast<ParseErrors*>(context), error);
+    });
   }
-  ~ParsingScope() {
-    xmlSetStructuredErrorFunc(previousContext_, previousHandler_);
-    xmlSetExternalEntityLoader(previousLoader_);
-  }
-  ParsingScope(const ParsingScope&) = delete;
-  ParsingScope& operator=(const ParsingScope&) = delete;
+  ~EncoderErrors() { xmlSetStructuredErrorFunc(previousContext_, previousHandler_); }
+  EncoderErrors(const EncoderErrors&) = delete;
+  EncoderErrors& operator=(const EncoderErrors&) = delete;
 
  private:
-  xmlExternalEntityLoader previousLoader_;
   xmlStructuredErrorFunc previousHandler_;
   void* previousContext_;
 };
@@ -206,6 +202,7 @@ void setUpLibxml() {
   static std::once_flag once;
   std::call_once(once, [] {
     xmlInitParser();
+    xmlSetExternalEntityLoader(refuseExternal);
     for (const char* alias : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "X-SJIS", "MS_KANJI", "CSSHIFTJIS"})
       xmlAddEncodingAlias("CP932", alias);
   });
@@ -226,7 +223,7 @@ std::string_view qualifiedName(xmlParserCtxtPtr ctxt, const xmlChar* prefix,
   return reinterpret_cast<const char*>(name);
 }
 
-long lineOf(xmlParserCtxtPtr ctxt) { return ctxt->input != nullptr ? ctxt->input->line : 0; }
+long lineOf(xmlParserCtxtPtr ctxt) { return xmlSAX2GetLineNumber(ctxt); }
 
 // Records an element's name and own attributes into the last node of `tree`;
 // attributes given only by the document type's defaults are left out.
@@ -250,11 +247,12 @@ void recordElement(xmlParserCtxtPtr ctxt, XmlTreeData& tree, const xmlChar* pref
 // is recorded, with all it holds, and handed over once complete. Nodes are
 // recorded straight from the parser's events: libxml2 builds no tree.
 struct Stream {
-  Stream(XmlSink& sink, const QString* fileName, XmlTreeData& root, xmlParserCtxtPtr parser,
-         qint64 fileBytes)
+  Stream(XmlSink& sink, const QString* fileName, XmlTreeData& root, ParseErrors& errors,
+         xmlParserCtxtPtr parser, qint64 fileBytes)
       : sink(sink),
         fileName(fileName),
         root(root),
+        errors(errors),
         parser(parser),
         fileBytes(fileBytes),
         nodesLeft(std::max(kMinNodeAllowance, fileBytes / kBytesPerNode)) {}
@@ -262,6 +260,7 @@ struct Stream {
   XmlSink& sink;
   const QString* fileName;
   XmlTreeData& root;
+  ParseErrors& errors;
   xmlParserCtxtPtr parser;  // the document's own, which entity text is parsed beside
   qint64 fileBytes;
   qint64 nodesLeft;   // of the file's allowance
@@ -471,13 +470,15 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   if (bytes.size() > INT_MAX)
     throw XmlParseError(QStringLiteral("%1: the file is too large to read (%2 bytes)")
                             .arg(fileName)
-                            .arg(bytes.size()));
+                            .arg(bytes.size()),
+                        ErrorKind::Limit);
   // The parser reads up to a fault of the bytes, so that any earlier fault of
   // the file is the one reported.
   const std::optional<ByteFault> fault = findByteFault(bytes);
   const auto faultError = [&] {
     return XmlParseError(
-        QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem));
+        QStringLiteral("%1:%2: %3").arg(fileName).arg(fault->line).arg(fault->problem),
+        fault->kind);
   };
   if (fault && fault->offset == 0) throw faultError();
   const QByteArrayView parsed = QByteArrayView(bytes).first(fault ? fault->offset : bytes.size());
@@ -487,11 +488,12 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
     throw XmlParseError(QStringLiteral("%1:1: Document is empty").arg(fileName));
   setUpLibxml();
   DocumentInput input(bytes, parsed.size());
-  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlCreateIOParserCtxt(
-      nullptr, nullptr, DocumentInput::read, DocumentInput::close, &input, XML_CHAR_ENCODING_NONE));
-  if (!ctxt) throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName));
+  std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlNewParserCtxt());
+  if (!ctxt)
+    throw Error(QStringLiteral("%1: not enough memory to parse the file").arg(fileName),
+                ErrorKind::Limit);
   // libxml2 keeps the document type and its entities; the elements and what
-  // they hold are the stream's.
+  // they hold are the stream's. Errors go to this context's handler.
   xmlSAXHandler& sax = *ctxt->sax;
   sax.startElementNs = startElement;
   sax.endElementNs = endElement;
@@ -501,31 +503,36 @@ void XmlReader::read(QByteArray bytes, XmlSink& sink) {
   sax.comment = comment;
   sax.processingInstruction = processingInstruction;
   sax.reference = reference;
-  // No XML_PARSE_HUGE: libxml2's limits on depth, sizes and entity expansion
-  // stay on. Internal entities are expanded so that text stays one run.
-  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
-  ctxt->input->filename =
-      reinterpret_cast<char*>(xmlStrdup(BAD_CAST fileName.toUtf8().constData()));
+  sax.serror = [](void* context, xmlErrorPtr error) {
+    if (static_cast<xmlParserCtxtPtr>(context)->_private != nullptr)
+      recordError(&Stream::of(context).errors, error);
+  };
 
   // Names handed over point into the parser's dictionary.
   xmlDictReference(ctxt->dict);
   dictionary_.reset(ctxt->dict);
 
-  Stream stream(sink, fileName_.get(), *root_, ctxt.get(), bytes.size());
-  ctxt->_private = &stream;
   ParseErrors errors;
   errors.input = &input;
+  Stream stream(sink, fileName_.get(), *root_, errors, ctxt.get(), bytes.size());
+  ctxt->_private = &stream;
+  xmlDocPtr doc = nullptr;
   {
-    const ParsingScope scope(errors);
-    xmlParseDocument(ctxt.get());
+    const EncoderErrors encoderErrors(errors);
+    // No XML_PARSE_HUGE: libxml2's limits on depth, sizes and entity expansion
+    // stay on. Internal entities are expanded so that text stays one run.
+    // libxml2 hands back the document only when it is well-formed.
+    doc = xmlCtxtReadIO(ctxt.get(), DocumentInput::read, DocumentInput::close, &input,
+                        fileName.toUtf8().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOENT);
   }
   ctxt->_private = nullptr;
-  xmlFreeDoc(std::exchange(ctxt->myDoc, nullptr));
+  const bool wellFormed = doc != nullptr;
+  xmlFreeDoc(doc);
 
   // Nothing wrong comes before where a limit stopped the parse: any fault ends the parse first.
-  if (!stream.overLimit.isEmpty()) throw XmlParseError(stream.overLimit);
+  if (!stream.overLimit.isEmpty()) throw XmlParseError(stream.overLimit, ErrorKind::Limit);
   if (fault && (!errors.seen || errors.atEndOfInput)) throw faultError();
-  if (!ctxt->wellFormed || root_->records.empty()) throw XmlParseError(errors.describe(fileName));
+  if (!wellFormed || root_->records.empty()) throw XmlParseError(errors.describe(fileName));
   if (stream.sinkFailure) std::rethrow_exception(stream.sinkFailure);
 }
 

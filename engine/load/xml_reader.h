@@ -15,7 +15,8 @@ namespace keldoc {
 // that cannot be told, or beyond a limit of the parser.
 class XmlParseError : public Error {
  public:
-  using Error::Error;
+  explicit XmlParseError(const QString& message, ErrorKind kind = ErrorKind::Malformed)
+      : Error(message, kind) {}
 };
 
 // What a file may hold, so that what the reader and the book keep stays within a few times

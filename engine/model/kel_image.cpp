@@ -23,7 +23,8 @@ void TKelImage::setChecked(CheckedPicture picture) {
   if (!picture.failure.isEmpty()) {
     // A picture taken unchecked is left with nothing to draw, as one that failed as it was read.
     setUnchecked({}, {});
-    throw Error(QStringLiteral("picture \"%1\" %2").arg(excerpt(fname), picture.failure));
+    throw Error(QStringLiteral("picture \"%1\" %2").arg(excerpt(fname), picture.failure),
+                picture.failureKind);
   }
   fJpeg = std::move(picture.jpeg);
   fSize = picture.size;
@@ -54,10 +55,12 @@ QImage TKelImage::decodedBy(const std::function<QImage()>& decode) const {
     return pixels;
   } catch (const Error& e) {
     throw Error(
-        QStringLiteral("picture \"%1\" cannot be decoded: %2").arg(excerpt(fname), e.message()));
+        QStringLiteral("picture \"%1\" cannot be decoded: %2").arg(excerpt(fname), e.message()),
+        e.kind());
   } catch (const std::bad_alloc&) {
     throw Error(QStringLiteral("picture \"%1\" cannot be decoded: there is not enough memory")
-                    .arg(excerpt(fname)));
+                    .arg(excerpt(fname)),
+                ErrorKind::Limit);
   }
 }
 

@@ -71,7 +71,7 @@ class JpegWriter : public BandWriter {
  public:
   JpegWriter(QIODevice& device, QSize size)
       : device_(device), picture_(size, QImage::Format_RGB32) {
-    if (picture_.isNull()) throw Error(QStringLiteral("out of memory"));
+    if (picture_.isNull()) throw Error(QStringLiteral("out of memory"), ErrorKind::Limit);
   }
 
   EncodedBand encode(const QImage& band) const override {
@@ -108,18 +108,21 @@ void checkPictureSize(PageFormat format, QSize size) {
     throw Error(QStringLiteral("the page would be %1, and a JPEG file holds at most %2 pixels a "
                                "side: lower --dpi or --zoom, or write PNG or PPM")
                     .arg(pixels)
-                    .arg(kMaxJpegSide));
+                    .arg(kMaxJpegSide),
+                ErrorKind::Limit);
   if (format == PageFormat::Jpeg && area > kMaxJpegPixels)
     throw Error(QStringLiteral("the page would be %1, and a JPEG page is made whole, at most %2 "
                                "pixels: lower --dpi or --zoom, or write PNG or PPM, which are "
                                "written in bands")
                     .arg(pixels)
-                    .arg(kMaxJpegPixels));
+                    .arg(kMaxJpegPixels),
+                ErrorKind::Limit);
   if (area > kMaxPagePixels)
     throw Error(QStringLiteral("the page would be %1, more than the %2 pixels a page is drawn "
                                "with: lower --dpi or --zoom")
                     .arg(pixels)
-                    .arg(kMaxPagePixels));
+                    .arg(kMaxPagePixels),
+                ErrorKind::Limit);
 }
 
 std::unique_ptr<BandWriter> bandWriter(PageFormat format, QIODevice& device, QSize size,

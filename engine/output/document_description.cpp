@@ -97,13 +97,13 @@ void describeObjects(JsonWriter& json, const TKelPage& page) {
 
 }  // namespace
 
-void describeDocument(const ViewerState& state, const std::vector<int>& pages, QIODevice& out) {
-  const TKelBook& book = *state.CurrentBook;
+void describeDocument(const LoadResult& document, const std::vector<int>& pages, QIODevice& out) {
+  const TKelBook& book = *document.book;
 
   JsonWriter json(out);
   json.beginObject();
-  json.member("cansave", state.cansave);
-  json.member("delete", state.erase);
+  json.member("cansave", document.attributes.cansave);
+  json.member("delete", document.attributes.erase);
   json.key("frames");
   json.beginArray();
   for (const auto& frame : book.frames()) {
@@ -141,8 +141,8 @@ void describeDocument(const ViewerState& state, const std::vector<int>& pages, Q
     json.endObject();
   }
   json.endArray();
-  json.member("startPage", state.nowpage);
-  json.member("title", state.title);
+  json.member("startPage", document.attributes.nowpage);
+  json.member("title", document.attributes.title);
   json.endObject();
   json.flush();
 }

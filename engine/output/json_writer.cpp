@@ -48,7 +48,9 @@ void appendEscapedAscii(std::string& out, char c) {
 
 }  // namespace
 
-void JsonWriter::indent() { buffer_.append(4 * filled_.size(), ' '); }
+void JsonWriter::indent() {
+  if (!compact_) buffer_.append(4 * filled_.size(), ' ');
+}
 
 void JsonWriter::beforeValue() {
   if (afterKey_) {
@@ -56,7 +58,7 @@ void JsonWriter::beforeValue() {
     return;
   }
   if (filled_.empty()) return;
-  if (filled_.back()) write(",\n", 2);
+  if (filled_.back()) write(",\n", compact_ ? 1 : 2);
   filled_.back() = true;
   indent();
 }
@@ -65,24 +67,24 @@ void JsonWriter::key(const char* name) {
   beforeValue();
   buffer_ += '"';
   buffer_ += name;  // keys are plain ASCII words
-  buffer_ += "\": ";
+  buffer_ += compact_ ? "\":" : "\": ";
   afterKey_ = true;
 }
 
 void JsonWriter::open(char bracket) {
   beforeValue();
   buffer_ += bracket;
-  buffer_ += '\n';
+  if (!compact_) buffer_ += '\n';
   filled_.push_back(false);
 }
 
 void JsonWriter::close(char bracket) {
   const bool filled = filled_.back();
   filled_.pop_back();
-  if (filled) buffer_ += '\n';
+  if (filled && !compact_) buffer_ += '\n';
   indent();
   buffer_ += bracket;
-  if (filled_.empty()) buffer_ += '\n';
+  if (filled_.empty() && !compact_) buffer_ += '\n';
   if (buffer_.size() >= kFlushAt) flush();
 }
 

@@ -9,12 +9,14 @@
 namespace keldoc {
 
 // Writes JSON as it goes, laid out as QJsonDocument's indented form (four
-// spaces a level), so that a large description never exists whole. Members
+// spaces a level) or its compact one, so that a large description never exists whole. Members
 // are written in the order given: callers give them in key order, as
 // QJsonObject would.
 class JsonWriter {
  public:
-  explicit JsonWriter(QIODevice& out) : out_(out) {}
+  enum class Layout { Indented, Compact };
+  explicit JsonWriter(QIODevice& out, Layout layout = Layout::Indented)
+      : out_(out), compact_(layout == Layout::Compact) {}
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -51,6 +53,7 @@ class JsonWriter {
   void indent();
 
   QIODevice& out_;
+  const bool compact_;
   std::string buffer_;
   // For each open object or array, whether it holds a value yet.
   std::vector<bool> filled_;

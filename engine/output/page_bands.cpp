@@ -60,7 +60,8 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
         if (pixels.isNull())
           throw Error(QStringLiteral("out of memory for a band of %1 × %2 pixels")
                           .arg(sheet.width())
-                          .arg(rows));
+                          .arg(rows),
+                      ErrorKind::Limit);
         encoded[size_t(band)] = writer.encode(pixels);
       },
       [&](int band) { writer.write(std::exchange(encoded[size_t(band)], {})); });

@@ -89,8 +89,9 @@ size_t writeDocumentText(const TKelBook& book, DrawingContext& context,
     if (context.cancelled()) return std::nullopt;
     return text;
   };
-  if (form == TextForm::Json) {
-    JsonWriter json(out);
+  if (form != TextForm::Plain) {
+    JsonWriter json(out, form == TextForm::CompactJson ? JsonWriter::Layout::Compact
+                                                       : JsonWriter::Layout::Indented);
     json.beginObject();
     json.key("pages");
     json.beginArray();

@@ -10,8 +10,9 @@ class SystemColors;
 class TKelBook;
 
 enum class TextForm {
-  Plain,  // the lines as the layout breaks them, a form feed after each page
-  Json,   // every line's font and colour and every character's box in millimetres
+  Plain,        // the lines as the layout breaks them, a form feed after each page
+  Json,         // every line's font and colour and every character's box in millimetres
+  CompactJson,  // the same without spaces or line breaks, for the wire
 };
 
 // The text that `pages` (0-based, in this order) of the context's book draw. Stops before a

@@ -65,7 +65,7 @@ EncodedBand PngWriter::encode(const QImage& band) const {
 
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw Error(QStringLiteral("out of memory"));
+    throw Error(QStringLiteral("out of memory"), ErrorKind::Limit);
   EncodedBand encoded{rgb.height(), QByteArray(), 1};
   const auto compress = [&](uchar* row, int flush) {
     z.next_in = row;

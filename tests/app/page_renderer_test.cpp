@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "kel_book.h"
+#include "load_file.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -12,10 +13,8 @@ namespace {
 
 class PageRendererTest : public WindowTest {
  protected:
-  std::unique_ptr<TKelBook> load(int pages) {
-    ViewerState state;
-    LoadDocument(writeFile("doc.keldoc", documentXml(pages)), state, regional);
-    return std::move(state.CurrentBook);
+  std::unique_ptr<const TKelBook> load(int pages) {
+    return test::loadFile(writeFile("doc.keldoc", documentXml(pages)), regional).book;
   }
 
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
@@ -67,9 +66,9 @@ TEST_F(PageRendererTest, WarmingDecodesThePicturesOfAPageAtTheSizeItIsDrawn) {
     xml += "<jpeg name=\"" + name + "\">" + test::pictureBase64(800, 600).toLatin1() +
            "</jpeg><page><drawjpeg name=\"" + name + "\" x=\"10\" y=\"10\" width=\"100\"/></page>";
   }
-  ViewerState state;
-  LoadDocument(writeFile("pictures.keldoc", xml + "</keldoc>"), state, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult loaded =
+      test::loadFile(writeFile("pictures.keldoc", xml + "</keldoc>"), regional);
+  const TKelBook& book = *loaded.book;
   PageRenderer renderer(regional, colors);
   renderer.reset(&book, {86, 86, 100, 96, 1});
   renderer.warmPictures({1, 7, -1});  // pages outside the book are passed over
@@ -95,9 +94,8 @@ TEST_F(PageRendererTest, ResetStopsThePageBeingDrawnAndShowsNothingOfIt) {
     xml += "<rect x=\"0\" y=\"0\" width=\"210\" height=\"297\" fill=\"#" +
            QByteArray::number(0x102030 + i % 4000, 16) + "\"/>";
   xml += "<drawjpeg name=\"last\" x=\"0\" y=\"0\" width=\"100\"/></page></keldoc>";
-  ViewerState state;
-  LoadDocument(writeFile("slow.keldoc", xml), state, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult document = test::loadFile(writeFile("slow.keldoc", xml), regional);
+  const TKelBook& book = *document.book;
   PageRenderer renderer(regional, colors);
   QSignalSpy rendered(&renderer, &PageRenderer::rendered);
   renderer.reset(&book, {86, 86, 400, 96, 1});

@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "document_loader.h"
 #include "document_writer.h"
 #include "kel_references.h"
+#include "load_file.h"
 #include "object_drawing.h"
 #include "php_cgi.h"
 #include "recording_surface.h"
@@ -26,9 +26,9 @@ QImage landscapePicture() {
 // What the viewer makes of the file: one page drawing the picture 100 mm wide
 // at the position, with the picture's own proportions.
 void expectViewerShowsThePicture(const QString& file, double position) {
-  ViewerState state;
-  ASSERT_EQ(LoadDocument(file, state, RegionalSettings::japanese()), LoadOutcome::Loaded);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult loaded = test::loadFile(file, RegionalSettings::japanese());
+  ASSERT_FALSE(loaded.error);
+  const TKelBook& book = *loaded.book;
   EXPECT_EQ(book.size(), 9);
   EXPECT_EQ(book.orientation(), 1);
   ASSERT_EQ(book.count(), 1);

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "document_loader.h"
 #include "gui_app.h"
+#include "load_file.h"
 #include "page_text_cache.h"
 #include "test_drawing.h"
 #include "test_support.h"
@@ -15,8 +15,8 @@ namespace {
 struct LoadedText {
   explicit LoadedText(const QString& path) {
     ensureGuiApp();
-    LoadDocument(path, state, regional, {}, DeleteRequest::Ignore);
-    cache = std::make_unique<PageTextCache>(*state.CurrentBook, regional, colors);
+    document = test::loadFile(path, regional);
+    cache = std::make_unique<PageTextCache>(*document.book, regional, colors);
   }
   QStringList lines(int index) {
     return cache->page(index)->plainText().split(u'\n', Qt::SkipEmptyParts);
@@ -24,7 +24,7 @@ struct LoadedText {
 
   RegionalSettings regional = fixedJapaneseSettings();
   SystemColors colors;
-  ViewerState state;
+  LoadResult document;
   std::unique_ptr<PageTextCache> cache;
 };
 
@@ -141,8 +141,7 @@ TEST(PageTextCacheLimit, PagesUsedLongestAgoAreCapturedAgain) {
       QStringLiteral("<keldoc papersize=\"9\"><page><text size=\"10\">page 1</text></page>"
                      "<page><text size=\"10\">page 2</text></page></keldoc>")));
   // Room for one page of six characters.
-  PageTextCache cache(*loaded.state.CurrentBook, loaded.regional, loaded.colors, kPaperTextScale,
-                      10);
+  PageTextCache cache(*loaded.document.book, loaded.regional, loaded.colors, kPaperTextScale, 10);
   const auto first = cache.page(0);
   EXPECT_EQ(cache.page(0), first);
   EXPECT_EQ(cache.page(1)->plainText(), "page 2\n");

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "document_loader.h"
 #include "gui_app.h"
 #include "kel_book.h"
+#include "load_file.h"
 #include "object_drawing.h"
 #include "page_raster.h"
 #include "recording_surface.h"
@@ -33,7 +33,7 @@ const QByteArray kSecret = "secret-of-another-file";
 enum class Outcome { Drawn, Error };
 
 struct Loaded {
-  ViewerState state;
+  LoadResult result;
   QString error;
   QStringList calls;    // every page drawn, recorded
   QStringList notices;  // pages a drawing limit cut short
@@ -67,7 +67,7 @@ QByteArray page(const QByteArray& objects) {
 
 void secretNeverRead(const Loaded& loaded, const QString&) {
   EXPECT_FALSE(loaded.calls.join('\n').contains(QString::fromLatin1(kSecret)));
-  EXPECT_FALSE(loaded.state.title.contains(QString::fromLatin1(kSecret)));
+  EXPECT_FALSE(loaded.result.attributes.title.contains(QString::fromLatin1(kSecret)));
 }
 
 // Code units of the text lines drawn, as recorded: text X,Y clip=(...) "line" dx=...
@@ -154,7 +154,7 @@ const Hostile kHostile[] = {
      [](const DocumentDir&) { return test::documentWithAPictureShortOfItsData(); }, Outcome::Drawn,
      "",
      [](const Loaded& loaded, const QString&) {
-       const auto& images = loaded.state.CurrentBook->images();
+       const auto& images = loaded.result.book->images();
        ASSERT_EQ(images.size(), 2u);
        EXPECT_EQ(images[1]->pixelSize(), QSize(16383, 16383));
      }},
@@ -224,8 +224,8 @@ const Hostile kHostile[] = {
      },
      Outcome::Drawn, "",
      [](const Loaded& loaded, const QString&) {
-       ASSERT_TRUE(loaded.state.CurrentBook);
-       EXPECT_EQ(loaded.state.CurrentBook->count(), 100000);
+       ASSERT_TRUE(loaded.result.book);
+       EXPECT_EQ(loaded.result.book->count(), 100000);
      }},
     {"10MB-wrapped-text",
      [](const DocumentDir&) {
@@ -263,7 +263,7 @@ const Hostile kHostile[] = {
      Outcome::Drawn, "",
      [](const Loaded& loaded, const QString& path) {
        EXPECT_TRUE(QFileInfo::exists(path)) << "a file without write permission is kept";
-       EXPECT_EQ(loaded.state.erase, 1);
+       EXPECT_EQ(loaded.result.attributes.erase, 1);
      },
      true},
 };
@@ -276,13 +276,17 @@ class HostileDocument : public ::testing::TestWithParam<Hostile> {
   static Loaded loadAndDraw(const QString& path) {
     Loaded loaded;
     try {
-      LoadDocument(path, loaded.state, RegionalSettings::japanese());
+      loaded.result = test::loadFile(path, RegionalSettings::japanese());
+      if (loaded.result.error) loaded.error = loaded.result.error->message();
     } catch (const Error& e) {
       loaded.error = e.message();
     }
-    // The viewer shows whatever a failed load had built.
-    if (!loaded.state.CurrentBook) return loaded;
-    const TKelBook& book = *loaded.state.CurrentBook;
+    // The viewer carries out a complete document's delete request, and shows whatever a
+    // failed load had built.
+    const LoadResult& result = loaded.result;
+    honourDeleteRequest(result);
+    if (!result.book) return loaded;
+    const TKelBook& book = *result.book;
     TestContext recordedOutput(book), bitmapOutput(book);
     for (int i = 0; i < std::min(book.count(), kPagesDrawn); ++i) {
       RecordingSurface recorded;
@@ -309,7 +313,7 @@ TEST_P(HostileDocument, IsDrawnOrReportedClearly) {
     EXPECT_TRUE(loaded.error.contains(c.errorSays)) << loaded.error.toStdString();
   } else {
     EXPECT_EQ(loaded.error, QString());
-    EXPECT_TRUE(loaded.state.CurrentBook);
+    EXPECT_TRUE(loaded.result.book);
   }
   if (c.check) c.check(loaded, path);
 }

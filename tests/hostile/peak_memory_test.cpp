@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "document_loader.h"
 #include "gui_app.h"
 #include "hostile_documents.h"
 #include "kel_book.h"
+#include "load_file.h"
 #include "page_raster.h"
 #include "regional_settings.h"
 #include "test_drawing.h"
@@ -56,9 +56,8 @@ TEST(PeakMemory, PicturesDeclaringHugeSizesAreRefusedBeforeAllocating) {
   for (const QByteArray& document : documents) {
     const QString path = dir.write(QStringLiteral("huge.keldoc"), document);
     const long growth = peakGrowthKiB([&] {
-      ViewerState state;
       try {
-        LoadDocument(path, state, RegionalSettings::japanese());
+        const LoadResult loaded = test::loadFile(path, RegionalSettings::japanese());
       } catch (const Error&) {
       }
     });
@@ -82,9 +81,8 @@ TEST(PeakMemory, WrappedTextsInManyFacesOnOnePage) {
   const QString path =
       dir.write(QStringLiteral("faces.keldoc"), "<keldoc><page>" + texts + "</page></keldoc>");
   const long growth = peakGrowthKiB([&] {
-    ViewerState state;
-    LoadDocument(path, state, RegionalSettings::japanese());
-    TestContext test(*state.CurrentBook);
+    const LoadResult loaded = test::loadFile(path, RegionalSettings::japanese());
+    TestContext test(*loaded.book);
     renderPage(test.context, 0, 96, 96, 100, 96);
   });
   ASSERT_GE(growth, 0);

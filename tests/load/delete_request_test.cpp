@@ -5,6 +5,7 @@
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "document_loader.h"
@@ -23,9 +24,13 @@ void pointLink(const QByteArray& link, const QByteArray& target) {
   ::rename(fresh.constData(), link.constData());
 }
 
-LoadOutcome load(const QString& path) {
-  ViewerState state;
-  return LoadDocument(path, state, RegionalSettings::japanese());
+// Loads the file and carries out its delete request, as the window does.
+void load(const QString& path, const std::function<void()>& pump = {}) {
+  const RegionalSettings regional = RegionalSettings::japanese();
+  LoadOptions options;
+  options.regional = &regional;
+  options.pump = pump;
+  honourDeleteRequest(loadBook(DocumentSource::file(path), options));
 }
 
 // The delete goes to the file that was read, through the folder it was read from, even when a
@@ -38,9 +43,8 @@ TEST(DeleteRequest, DeletesTheFileReadThoughTheFolderLinkMovedOn) {
   const QString other = dir.write("b/doc.keldoc", kAsksToBeDeleted);
   const QByteArray link = QFile::encodeName(dir.path("link"));
   pointLink(link, "a");
-  ViewerState state;
   bool moved = false;
-  LoadDocument(dir.path("link/doc.keldoc"), state, RegionalSettings::japanese(), [&] {
+  load(dir.path("link/doc.keldoc"), [&] {
     if (!std::exchange(moved, true)) pointLink(link, "b");
   });
   EXPECT_FALSE(QFile::exists(read));

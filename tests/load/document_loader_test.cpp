@@ -25,47 +25,56 @@ QByteArray keldoc(const QByteArray& rootAttributes, const QByteArray& content = 
 
 class LoadDocumentTest : public ::testing::Test {
  protected:
-  LoadOutcome load(const QString& path) {
-    return LoadDocument(path, state, RegionalSettings::japanese(), [this] { ++pumps; });
+  LoadDocumentTest() {
+    options.regional = &regional;
+    options.pump = [this] { ++pumps; };
+  }
+  // Loads as the window does: a book that comes of the file, complete or not, replaces the
+  // loaded one, a complete load's delete request is carried out, and the error is thrown.
+  void load(const QString& path) {
+    LoadResult next = loadBook(DocumentSource::file(path), options);
+    loaded = std::move(next);
+    honourDeleteRequest(loaded);
+    if (loaded.error) throw *loaded.error;
   }
   QString loadError(const QString& path) {
     return errorOf([&] { load(path); });
   }
   // A loaded document whose state later loads must keep or replace.
   void loadPrevious() {
-    ASSERT_EQ(
+    ASSERT_NO_THROW(
         load(dir.write("previous.keldoc", keldoc("title=\"Previous\" cansave=\"1\" page=\"2\"",
-                                                 "<page/><page/><page/>"))),
-        LoadOutcome::Loaded);
-    previousBook = state.CurrentBook.get();
+                                                 "<page/><page/><page/>"))));
+    previousBook = loaded.book.get();
   }
   void expectPreviousState() {
-    EXPECT_EQ(state.CurrentBook.get(), previousBook);
-    EXPECT_EQ(state.CurrentBook->count(), 3);
-    EXPECT_EQ(state.title, QStringLiteral("Previous"));
-    EXPECT_EQ(state.cansave, 1);
-    EXPECT_EQ(state.nowpage, 2);
+    EXPECT_EQ(loaded.book.get(), previousBook);
+    EXPECT_EQ(loaded.book->count(), 3);
+    EXPECT_EQ(loaded.attributes.title, QStringLiteral("Previous"));
+    EXPECT_EQ(loaded.attributes.cansave, 1);
+    EXPECT_EQ(loaded.attributes.nowpage, 2);
   }
 
   test::DocumentDir dir;
-  ViewerState state;
-  TKelBook* previousBook = nullptr;
+  const RegionalSettings regional = RegionalSettings::japanese();
+  LoadOptions options;
+  LoadResult loaded;
+  const TKelBook* previousBook = nullptr;
   int pumps = 0;
 };
 
 TEST_F(LoadDocumentTest, EmptyKeldocGivesAnEmptyA4PortraitBook) {
-  state.title = QStringLiteral("old");
-  EXPECT_EQ(load(dir.write("empty.keldoc", keldoc(""))), LoadOutcome::Loaded);
-  ASSERT_NE(state.CurrentBook, nullptr);
-  EXPECT_EQ(state.CurrentBook->count(), 0);
-  EXPECT_EQ(state.CurrentBook->size(), 9);
-  EXPECT_EQ(state.CurrentBook->width(), 210);
-  EXPECT_EQ(state.CurrentBook->height(), 297);
-  EXPECT_EQ(state.CurrentBook->orientation(), 1);
-  EXPECT_EQ(state.nowpage, 1);
-  EXPECT_EQ(state.cansave, 0);
-  EXPECT_EQ(state.erase, 0);
-  EXPECT_EQ(state.title, QStringLiteral("KelDoc"));
+  EXPECT_NO_THROW(load(dir.write("empty.keldoc", keldoc(""))));
+  ASSERT_NE(loaded.book, nullptr);
+  EXPECT_EQ(loaded.book->count(), 0);
+  EXPECT_EQ(loaded.book->size(), 9);
+  EXPECT_EQ(loaded.book->width(), 210);
+  EXPECT_EQ(loaded.book->height(), 297);
+  EXPECT_EQ(loaded.book->orientation(), 1);
+  EXPECT_EQ(loaded.attributes.nowpage, 1);
+  EXPECT_EQ(loaded.attributes.cansave, 0);
+  EXPECT_EQ(loaded.attributes.erase, 0);
+  EXPECT_EQ(loaded.attributes.title, QStringLiteral("KelDoc"));
 }
 
 TEST_F(LoadDocumentTest, RootAttributes) {
@@ -103,17 +112,17 @@ TEST_F(LoadDocumentTest, RootAttributes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
     const QString path = dir.write("root.keldoc", keldoc(c.attributes, "<page/><page/><page/>"));
-    ASSERT_EQ(load(path), LoadOutcome::Loaded);
-    const TKelBook& book = *state.CurrentBook;
+    ASSERT_NO_THROW(load(path));
+    const TKelBook& book = *loaded.book;
     EXPECT_EQ(book.count(), 3);
     EXPECT_EQ(book.size(), c.size);
     EXPECT_EQ(book.width(), c.width);
     EXPECT_EQ(book.height(), c.height);
     EXPECT_EQ(book.orientation(), c.orientation);
-    EXPECT_EQ(state.nowpage, c.nowpage);
-    EXPECT_EQ(state.cansave, c.cansave);
-    EXPECT_EQ(state.erase, c.erase);
-    EXPECT_EQ(state.title, c.title);
+    EXPECT_EQ(loaded.attributes.nowpage, c.nowpage);
+    EXPECT_EQ(loaded.attributes.cansave, c.cansave);
+    EXPECT_EQ(loaded.attributes.erase, c.erase);
+    EXPECT_EQ(loaded.attributes.title, c.title);
   }
 }
 
@@ -123,7 +132,14 @@ TEST_F(LoadDocumentTest, OtherRootNamesChangeNothing) {
                           "<k:keldoc xmlns:k=\"urn:k\"/>", "<page><keldoc/></page>"}) {
     SCOPED_TRACE(xml);
     pumps = 0;
-    EXPECT_EQ(load(dir.write("other.keldoc", QByteArray(xml))), LoadOutcome::NotKeldoc);
+    try {
+      load(dir.write("other.keldoc", QByteArray(xml)));
+      ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::NotDocument);
+      EXPECT_EQ(e.message(), dir.path("other.keldoc") +
+                                 ": the root element is not keldoc; this is not a KelDoc document");
+    }
     expectPreviousState();
     EXPECT_EQ(pumps, 0);
   }
@@ -143,8 +159,8 @@ TEST_F(LoadDocumentTest, TopLevelWalk) {
                  picture.toLatin1() +
                  "</jpeg>\n"
                  "<pages><page/></pages>\n");
-  ASSERT_EQ(load(dir.write("walk.keldoc", xml)), LoadOutcome::Loaded);
-  const TKelBook& book = *state.CurrentBook;
+  ASSERT_NO_THROW(load(dir.write("walk.keldoc", xml)));
+  const TKelBook& book = *loaded.book;
   ASSERT_EQ(book.count(), 2);
   EXPECT_EQ(book.page(0)->PageNum(), 1);
   EXPECT_EQ(book.page(1)->PageNum(), 2);
@@ -189,8 +205,8 @@ TEST_F(LoadDocumentTest, PicturesLoadTheSameBeforeOrAfterTheirPageAndWhenSliced)
   QImage first;
   for (const QByteArray& content :
        {page + jpeg, jpeg + page, page + slicedJpeg, cdataJpeg + page}) {
-    ASSERT_EQ(load(dir.write("pictures.keldoc", keldoc("", content))), LoadOutcome::Loaded);
-    const TKelBook& book = *state.CurrentBook;
+    ASSERT_NO_THROW(load(dir.write("pictures.keldoc", keldoc("", content))));
+    const TKelBook& book = *loaded.book;
     ASSERT_EQ(book.count(), 1);
     ASSERT_EQ(book.images().size(), 1u);
     EXPECT_EQ(dynamic_cast<TKelDraw&>(*book.page(0)->Items()[0]).name(), book.image(0)->name());
@@ -202,38 +218,29 @@ TEST_F(LoadDocumentTest, PicturesLoadTheSameBeforeOrAfterTheirPageAndWhenSliced)
   EXPECT_EQ(first.size(), QSize(64, 48));
 }
 
-TEST_F(LoadDocumentTest, EventsRunAfterTheRootAttributesBeforeEachChildAndAtTheEnd) {
-  std::vector<int> pagesSeen;
+// The pump runs after the root's attributes, before each child of the root and at the end; a
+// cancel flag set there stops the load with the children read so far.
+TEST_F(LoadDocumentTest, ACancelFlagStopsTheLoadWhereThePumpRuns) {
   const QString path =
       dir.write("pump.keldoc", keldoc("title=\"T\"", "<page/>\n<page/><!--x--><frame/>"));
-  LoadDocument(path, state, RegionalSettings::japanese(), [&] {
-    pagesSeen.push_back(state.CurrentBook->count());
-    EXPECT_EQ(state.title, QStringLiteral("T"));
-  });
   // Children: page, blank text, page, comment, frame.
-  EXPECT_EQ(pagesSeen, (std::vector<int>{0, 0, 1, 1, 2, 2, 2}));
-}
-
-TEST_F(LoadDocumentTest, OneLoadAtATime) {
-  const QString inner = dir.write("inner.keldoc", keldoc("title=\"Inner\"", "<page/>"));
-  const QString outer = dir.write("outer.keldoc", keldoc("", "<page/><page/>"));
-  QString innerError;
-  LoadDocument(outer, state, RegionalSettings::japanese(), [&] {
-    if (innerError.isEmpty()) innerError = loadError(inner);
-  });
-  EXPECT_EQ(innerError,
-            QStringLiteral("cannot open \"%1\" while another document is loading").arg(inner));
-  EXPECT_EQ(state.title, QStringLiteral("KelDoc"));
-  EXPECT_EQ(state.CurrentBook->count(), 2);
-  EXPECT_EQ(load(inner), LoadOutcome::Loaded);  // and once it has finished, the next one runs
-}
-
-TEST_F(LoadDocumentTest, ABookClosedDuringTheLoadStopsIt) {
-  const QString path = dir.write("closed.keldoc", keldoc("", "<page/><page/>"));
-  const QString message = errorOf([&] {
-    LoadDocument(path, state, RegionalSettings::japanese(), [&] { state.CurrentBook.reset(); });
-  });
-  EXPECT_EQ(message, QStringLiteral("\"%1\" was closed while it was loading").arg(path));
+  const int pagesRead[] = {0, 0, 1, 1, 2, 2, 2};
+  for (int stopAt = 0; stopAt < 7; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    CancelFlag cancel;
+    int pump = 0;
+    options.cancel = &cancel;
+    options.pump = [&] {
+      if (pump++ == stopAt) cancel.cancel();
+    };
+    const QString message = loadError(path);
+    EXPECT_EQ(message, QStringLiteral("loading \"%1\" was cancelled").arg(path));
+    ASSERT_TRUE(loaded.error);
+    EXPECT_EQ(loaded.error->kind(), ErrorKind::Cancelled);
+    EXPECT_EQ(loaded.book->count(), pagesRead[stopAt]);
+    EXPECT_EQ(loaded.book->frames().size(), stopAt == 6 ? 1u : 0u);
+    EXPECT_EQ(loaded.attributes.title, QStringLiteral("T"));
+  }
 }
 
 TEST_F(LoadDocumentTest, DeletesOnlyWhenAskedAllowedAndComplete) {
@@ -264,32 +271,33 @@ TEST_F(LoadDocumentTest, DeletesOnlyWhenAskedAllowedAndComplete) {
 TEST_F(LoadDocumentTest, DeletedFileCannotBeLoadedAgainAndLaterDocumentsStay) {
   const QString path = dir.write(
       "once.keldoc", keldoc("cansave=\"1\" delete=\"1\" title=\"Once\"", "<page/><page/>"));
-  ASSERT_EQ(load(path), LoadOutcome::Loaded);
+  ASSERT_NO_THROW(load(path));
   EXPECT_FALSE(QFile::exists(path));
-  EXPECT_EQ(state.CurrentBook->count(), 2);
+  EXPECT_EQ(loaded.book->count(), 2);
   const QString message = loadError(path);
   EXPECT_EQ(message, QStringLiteral("cannot open \"%1\": No such file or directory").arg(path));
-  EXPECT_EQ(state.CurrentBook->count(), 2);
+  EXPECT_EQ(loaded.book->count(), 2);
 
   // Nothing of the first document carries over.
   const QString plain = dir.write("plain.keldoc", keldoc("", "<page/>"));
-  ASSERT_EQ(load(plain), LoadOutcome::Loaded);
+  ASSERT_NO_THROW(load(plain));
   EXPECT_TRUE(QFile::exists(plain));
-  EXPECT_EQ(state.title, QStringLiteral("KelDoc"));
-  EXPECT_EQ(state.cansave, 0);
-  EXPECT_EQ(state.erase, 0);
+  EXPECT_EQ(loaded.attributes.title, QStringLiteral("KelDoc"));
+  EXPECT_EQ(loaded.attributes.cansave, 0);
+  EXPECT_EQ(loaded.attributes.erase, 0);
 }
 
 TEST_F(LoadDocumentTest, AFilePutInPlaceDuringTheLoadIsNotDeleted) {
   const QString path = dir.write("swap.keldoc", keldoc("cansave=\"1\" delete=\"1\"", "<page/>"));
   const QString replacement = dir.write("replacement.keldoc", QByteArray("<keldoc/>"));
   bool swapped = false;
-  LoadDocument(path, state, RegionalSettings::japanese(), [&] {
+  options.pump = [&] {
     if (!std::exchange(swapped, true)) {
       QFile::remove(path);
       QFile::rename(replacement, path);
     }
-  });
+  };
+  load(path);
   ASSERT_TRUE(QFile::exists(path));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -387,11 +395,11 @@ TEST_F(LoadDocumentTest, ErrorsKeepThePartialBookAndSkipTheFinalSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
     const QString path = dir.write("bad.keldoc", keldoc(c.attributes, c.content));
-    state = ViewerState();
+    loaded = LoadResult();
     const QString message = loadError(path);
     EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
-    ASSERT_NE(state.CurrentBook, nullptr);
-    const TKelBook& book = *state.CurrentBook;
+    ASSERT_NE(loaded.book, nullptr);
+    const TKelBook& book = *loaded.book;
     EXPECT_EQ(book.count(), c.pages);
     if (c.pages > 0) {
       EXPECT_EQ(book.page(c.pages - 1)->Items().size(), size_t(c.objectsOnLastPage));
@@ -431,21 +439,21 @@ TEST_F(LoadDocumentTest, PicturesFailInDocumentOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
-    const QString path = dir.write("bad.keldoc", keldoc("", "\n" + c.content));
-    state = ViewerState();
-    const QString message = loadError(path);
+    loaded = LoadResult();
+    const QString message = loadError(dir.write("bad.keldoc", keldoc("", "\n" + c.content)));
     EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
-    const auto& images = state.CurrentBook->images();
+    const auto& images = loaded.book->images();
     ASSERT_GE(images.size(), size_t(c.decoded));
     for (size_t i = 0; i < images.size(); ++i)
       EXPECT_EQ(images[i]->pixelSize(), i < size_t(c.decoded) ? QSize(48, 32) : QSize()) << i;
     // Checked once the whole document is read, after a decoding of the first picture, the
     // pictures fail alike.
-    state = ViewerState();
-    state.decodePicturesFirst = [](const ViewerState& loaded) {
-      loaded.CurrentBook->pictureCache().decoded(*loaded.CurrentBook->image(0), 8);
+    loaded = LoadResult();
+    options.decodePicturesFirst = [](const LoadResult& result) {
+      result.book->pictureCache().decoded(*result.book->image(0), 8);
     };
-    EXPECT_EQ(loadError(path), message);
+    EXPECT_EQ(loadError(dir.path("bad.keldoc")), message);
+    options.decodePicturesFirst = {};
   }
 }
 
@@ -458,16 +466,16 @@ TEST_F(LoadDocumentTest, PicturesDecodedFirstAreCheckedByThatDecoding) {
                                              "</jpeg><jpeg name=\"b\">" + good + "</jpeg>"));
   std::shared_ptr<const QImage> drawn;
   int calls = 0;
-  state.pictureCache = std::make_shared<PictureCache>();
-  state.decodePicturesFirst = [&](const ViewerState& loaded) {
+  options.pictureCache = std::make_shared<PictureCache>();
+  options.decodePicturesFirst = [&](const LoadResult& result) {
     ++calls;
-    const TKelImage& a = *loaded.CurrentBook->image(0);
+    const TKelImage& a = *result.book->image(0);
     EXPECT_EQ(a.pixelSize(), QSize(48, 32));
-    drawn = loaded.CurrentBook->pictureCache().decoded(a, 4);
+    drawn = result.book->pictureCache().decoded(a, 4);
   };
-  ASSERT_EQ(load(path), LoadOutcome::Loaded);
+  ASSERT_NO_THROW(load(path));
   EXPECT_EQ(calls, 1);
-  const TKelBook& book = *state.CurrentBook;
+  const TKelBook& book = *loaded.book;
   EXPECT_TRUE(book.image(0)->preview().isNull());
   EXPECT_EQ(book.image(1)->preview().size(), QSize(6, 4));
   EXPECT_EQ(book.pictureCache().bytes(), 24 * 16 * 4);
@@ -494,10 +502,9 @@ TEST_F(LoadDocumentTest, HugeValuesAndElementsAreReportedBriefly) {
       << hugeNumber.left(200).toStdString();
   EXPECT_LT(hugeNumber.size(), 200);
 
-  ASSERT_EQ(
-      load(dir.write("tiny.keldoc", keldoc("", "<page><line x=\"1e-400\" y=\"-1e-400\"/></page>"))),
-      LoadOutcome::Loaded);
-  EXPECT_EQ(state.CurrentBook->page(0)->Items()[0]->x(), 0);
+  ASSERT_NO_THROW(load(
+      dir.write("tiny.keldoc", keldoc("", "<page><line x=\"1e-400\" y=\"-1e-400\"/></page>"))));
+  EXPECT_EQ(loaded.book->page(0)->Items()[0]->x(), 0);
 }
 
 TEST_F(LoadDocumentTest, ErrorStateHoldsWhatTheRootAttributesSetSoFar) {
@@ -505,15 +512,14 @@ TEST_F(LoadDocumentTest, ErrorStateHoldsWhatTheRootAttributesSetSoFar) {
       "partial.keldoc", keldoc("page=\"4\" cansave=\"3\" delete=\"1\" title=\"  \" papersize=\"x\" "
                                "orientation=\"\"",
                                "<page/>"));
-  state.title = QStringLiteral("Shown");
   EXPECT_TRUE(loadError(path).startsWith(
       QLatin1String("partial.keldoc:2: <keldoc> attribute \"orientation\"")));
-  EXPECT_EQ(state.nowpage, 4);
-  EXPECT_EQ(state.cansave, 1);
-  EXPECT_EQ(state.erase, 1);
-  EXPECT_EQ(state.title, QStringLiteral("  "));  // not yet made "KelDoc"
-  EXPECT_EQ(state.CurrentBook->size(), 9);
-  EXPECT_EQ(state.CurrentBook->count(), 0);
+  EXPECT_EQ(loaded.attributes.nowpage, 4);
+  EXPECT_EQ(loaded.attributes.cansave, 1);
+  EXPECT_EQ(loaded.attributes.erase, 1);
+  EXPECT_EQ(loaded.attributes.title, QStringLiteral("  "));  // not yet made "KelDoc"
+  EXPECT_EQ(loaded.book->size(), 9);
+  EXPECT_EQ(loaded.book->count(), 0);
   EXPECT_TRUE(QFile::exists(path));
 }
 
@@ -525,9 +531,9 @@ TEST_F(LoadDocumentTest, ShiftJisDocument) {
   const QByteArray xml = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<keldoc title=\"" +
                          title + "\"><page><text font=\"" + text + "\">" + text + "\\" +
                          "</text></page></keldoc>";
-  ASSERT_EQ(load(dir.write(QStringLiteral("日本語.keldoc"), xml)), LoadOutcome::Loaded);
-  EXPECT_EQ(state.title, QStringLiteral("日本語の題"));
-  const auto& object = dynamic_cast<TKelText&>(*state.CurrentBook->page(0)->Items()[0]);
+  ASSERT_NO_THROW(load(dir.write(QStringLiteral("日本語.keldoc"), xml)));
+  EXPECT_EQ(loaded.attributes.title, QStringLiteral("日本語の題"));
+  const auto& object = dynamic_cast<TKelText&>(*loaded.book->page(0)->Items()[0]);
   EXPECT_EQ(object.st(), QStringLiteral("表示①\\"));
   EXPECT_EQ(object.font().name, QStringLiteral("表示①"));
 }
@@ -555,11 +561,11 @@ TEST_F(LoadDocumentTest, ExternalEntitiesAreNeverRead) {
     const QString message = loadError(path);
     EXPECT_FALSE(message.contains(QLatin1String(secret))) << message.toStdString();
     if (!message.isEmpty()) continue;
-    EXPECT_EQ(state.title, QStringLiteral("[]"));
-    EXPECT_EQ(dynamic_cast<TKelText&>(*state.CurrentBook->page(0)->Items()[0]).st(),
+    EXPECT_EQ(loaded.attributes.title, QStringLiteral("[]"));
+    EXPECT_EQ(dynamic_cast<TKelText&>(*loaded.book->page(0)->Items()[0]).st(),
               QStringLiteral("[]"));
     if (!hostname.isEmpty()) {
-      EXPECT_FALSE(state.title.contains(QLatin1String(hostname)));
+      EXPECT_FALSE(loaded.attributes.title.contains(QLatin1String(hostname)));
     }
   }
 }

@@ -9,8 +9,8 @@
 
 #include "band_writer.h"
 #include "book_builder.h"
-#include "document_loader.h"
 #include "gui_app.h"
+#include "load_file.h"
 #include "page_raster.h"
 #include "page_resolution.h"
 #include "png_writer.h"
@@ -44,10 +44,10 @@ int firstDifferentRow(const QImage& a, const QImage& b) {
 
 TEST(PageBands, BandsGiveTheWholeSheetsPixels) {
   ensureGuiApp();
-  ViewerState state;
   const RegionalSettings regional = fixedJapaneseSettings();
-  LoadDocument(QStringLiteral(KELDOC_SOURCE_DIR "/examples/welcome.keldoc"), state, regional);
-  const TKelBook& book = *state.CurrentBook;
+  const LoadResult loaded =
+      test::loadFile(QStringLiteral(KELDOC_SOURCE_DIR "/examples/welcome.keldoc"), regional);
+  const TKelBook& book = *loaded.book;
   for (const int dpi : {150, 300}) {
     const PageResolution resolution{dpi, dpi, 100};
     for (int index = 0; index < book.count(); ++index) {
@@ -71,10 +71,12 @@ TEST(PageBands, APictureTooLargeForTheCacheIsDecodedOnceForAllTheBands) {
       QStringLiteral("<keldoc><jpeg name=\"p\">%1</jpeg><page><drawjpeg name=\"p\" x=\"5\" "
                      "y=\"5\" width=\"200\" height=\"280\"/></page></keldoc>")
           .arg(test::pictureBase64(1000, 1000)));
-  ViewerState state;
-  state.pictureCache = std::make_shared<PictureCache>(qint64(1) << 20);
-  LoadDocument(path, state, fixedJapaneseSettings());
-  const TKelBook& book = *state.CurrentBook;
+  const RegionalSettings regional = fixedJapaneseSettings();
+  LoadOptions options;
+  options.regional = &regional;
+  options.pictureCache = std::make_shared<PictureCache>(qint64(1) << 20);
+  const LoadResult document = loadBook(DocumentSource::file(path), options);
+  const TKelBook& book = *document.book;
   const PageResolution resolution{150, 150, 100};
   TestContext whole(book), bands(book);
   const QImage sheet = renderPage(whole.context, 0, 150, 150, 100, 150);
@@ -121,9 +123,8 @@ TEST(PageBands, ABandOfASheetBeyondWhatQtAddressesIsDrawn) {
                      "<line x=\"10\" y=\"400\" width=\"250\" height=\"10\" weight=\"0\"/>"
                      "<rect x=\"100\" y=\"404\" width=\"50\" height=\"2\" fill=\"black\"/>"
                      "</page></keldoc>"));
-  ViewerState state;
-  LoadDocument(path, state, fixedJapaneseSettings());
-  TestContext test(*state.CurrentBook);
+  const LoadResult loaded = test::loadFile(path, fixedJapaneseSettings());
+  TestContext test(*loaded.book);
   const int top = 76000;  // 402.2 mm down
   const QImage band = renderBand(test.context, 0, 2400, 2400, 200, 2400, top, 600);
   ASSERT_EQ(band.size(), QSize(56126, 600));

@@ -34,20 +34,20 @@ TEST(PictureWarming, AnOutputDecodesEachPictureOnceAndDrawsTheSamePixels) {
   const SystemColors colors;
   const PageResolution resolution{150, 150, 100};
 
-  ViewerState ordinary;
-  ordinary.pictureCache = std::make_shared<PictureCache>();
-  LoadDocument(path, ordinary, regional);
-  TestContext ordinaryDrawing(*ordinary.CurrentBook);
+  LoadOptions options;
+  options.regional = &regional;
+  options.pictureCache = std::make_shared<PictureCache>();
+  const LoadResult ordinary = loadBook(DocumentSource::file(path), options);
+  TestContext ordinaryDrawing(*ordinary.book);
   const QImage expected = renderPage(ordinaryDrawing.context, 0, 150, 150, 100, 150);
 
-  ViewerState warmed;
-  warmed.pictureCache = std::make_shared<PictureCache>();
-  warmed.decodePicturesFirst = [&](const ViewerState& loaded) {
-    warmPicturesInParallel(*loaded.CurrentBook, regional, colors, {0}, resolution,
+  options.pictureCache = std::make_shared<PictureCache>();
+  options.decodePicturesFirst = [&](const LoadResult& loaded) {
+    warmPicturesInParallel(*loaded.book, regional, colors, {0}, resolution,
                            *QThreadPool::globalInstance(), 2);
   };
-  LoadDocument(path, warmed, regional);
-  const TKelBook& book = *warmed.CurrentBook;
+  const LoadResult warmed = loadBook(DocumentSource::file(path), options);
+  const TKelBook& book = *warmed.book;
   // The drawn picture was checked by its decoding for the page, the other one as a load
   // checks pictures.
   EXPECT_TRUE(book.image(0)->preview().isNull());

@@ -9,9 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "document_loader.h"
 #include "drawing_context.h"
 #include "gui_app.h"
+#include "load_file.h"
 #include "page_raster.h"
 #include "surface_color.h"
 #include "test_support.h"
@@ -195,10 +195,9 @@ TEST_F(KeldocTool, RenderStreamsAHighResolutionSheetThroughAPipeBandByBand) {
 
   ensureGuiApp();
   const RegionalSettings regional = RegionalSettings::fromSystemLocale();
-  ViewerState state;
-  LoadDocument(path, state, regional);
+  const LoadResult loaded = test::loadFile(path, regional);
   const SystemColors colors(QGuiApplication::palette());
-  DrawingContext context(*state.CurrentBook, regional, colors);
+  DrawingContext context(*loaded.book, regional, colors);
   EXPECT_TRUE(piped == renderPage(context, 0, 600, 600, 100, 600));
 }
 

@@ -361,14 +361,24 @@ void TFKelDocMain::LoadFromFile(const QString& fname) {
       window.findText(false);
     }
   } showBookAfterwards{*this};
-  const LoadOutcome outcome =
-      LoadDocument(fname, state_, regional_, [] { QCoreApplication::processEvents(); });
-  if (outcome != LoadOutcome::Loaded) {
+  LoadOptions options;
+  options.regional = &regional_;
+  options.pump = [] { QCoreApplication::processEvents(); };
+  LoadResult result;
+  try {
+    result = loadBook(DocumentSource::file(fname), options);
+  } catch (const XmlParseError&) {
+    throw;  // not well-formed: the error box says where
+  } catch (const Error& error) {
+    if (error.kind() != ErrorKind::NotDocument) throw;
     statusBar()->showMessage(
         tr("%1 は KelDoc 文書ではありません (最上位の要素が keldoc ではありません)。")
             .arg(QFileInfo(fname).fileName()));
     return;
   }
+  state_.adopt(result);
+  if (result.error) throw *result.error;
+  honourDeleteRequest(result);
   views_->sheetView()->setHint({});
   // A document that asked to be deleted is gone: there is nothing to watch or read again.
   documentPath_ = QFileInfo(fname).isFile() ? QFileInfo(fname).absoluteFilePath() : QString();

@@ -5,11 +5,11 @@
 #include <QStringList>
 
 #include "desktop_services.h"
-#include "document_loader.h"
 #include "print_dialogs.h"
 #include "regional_settings.h"
 #include "surface_color.h"
 #include "view_settings.h"
+#include "viewer_state.h"
 #include "zoom_steps.h"
 
 class QAction;

@@ -104,7 +104,8 @@ std::optional<int> NavigationRow::typedNumber() const {
 
 int NavigationRow::pageInEdit() const {
   if (const std::optional<int> number = typedNumber()) return *number;
-  throw Error(QStringLiteral("The page number box holds no page number: type one first."));
+  throw Error(QStringLiteral("The page number box holds no page number: type one first."),
+              ErrorKind::BadValue);
 }
 
 void NavigationRow::goToPage(int page) {

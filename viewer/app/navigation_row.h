@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "document_loader.h"
+#include "viewer_state.h"
 
 class QLabel;
 class QLineEdit;

@@ -19,7 +19,8 @@ void TFKelDocMain::A_PrintExecute() {
 
 bool TFKelDocMain::printBook(const TKelBook& book) {
   if (book.count() == 0)
-    throw Error(QStringLiteral("This document has no pages, so there is nothing to print."));
+    throw Error(QStringLiteral("This document has no pages, so there is nothing to print."),
+                ErrorKind::BadValue);
   // No load may replace the book, and no other job or printer setup may
   // start, from the printer's preparation to the end of the job.
   BusyScope scope(*this);
@@ -62,8 +63,10 @@ bool TFKelDocMain::printBook(const TKelBook& book) {
   try {
     const std::vector<int> pages = chosenPages(NkPrintDialog1, book.count(), [this] {
       if (const std::optional<int> page = Panel1->typedNumber()) return *page;
-      throw Error(QStringLiteral(
-          "The current page cannot be printed: the page number box holds no page number."));
+      throw Error(
+          QStringLiteral(
+              "The current page cannot be printed: the page number box holds no page number."),
+          ErrorKind::BadValue);
     });
     DrawingContext context(book, regional_, systemColors_);
     runPrintJob(context, printer, pages, NkPrintDialog1.Copies, NkPrintDialog1.Collate, progress);

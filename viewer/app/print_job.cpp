@@ -80,7 +80,8 @@ std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
           runs = parsePageList(dialog.PageList, count);
         } catch (const Error& e) {
           throw Error(QStringLiteral("Nothing was printed from the page list “%1”: %2.")
-                          .arg(dialog.PageList, e.message()));
+                          .arg(dialog.PageList, e.message()),
+                      e.kind());
         }
       } else if (dialog.ToPage >= dialog.FromPage) {
         runs = {{dialog.FromPage, dialog.ToPage}};
@@ -93,7 +94,8 @@ std::vector<int> chosenPages(const TNkPrintDialog& dialog, int count,
   if (pages.empty() && dialog.PageSet != TNkPrintDialog::psAllPages)
     throw Error(QStringLiteral("Nothing was printed: the chosen pages include no %1 page.")
                     .arg(dialog.PageSet == TNkPrintDialog::psOddPages ? QStringLiteral("odd")
-                                                                      : QStringLiteral("even")));
+                                                                      : QStringLiteral("even")),
+                ErrorKind::BadValue);
   return pages;
 }
 

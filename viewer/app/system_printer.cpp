@@ -70,7 +70,8 @@ bool SystemPrinter::HasPaperSizeNumber(int sizeNumber) {
 void SystemPrinter::setPaperSizeNumber(int sizeNumber) {
   if (!HasPaperSizeNumber(sizeNumber))
     throw Error(
-        QStringLiteral("%1 has no paper of size number %2.").arg(described()).arg(sizeNumber));
+        QStringLiteral("%1 has no paper of size number %2.").arg(described()).arg(sizeNumber),
+        ErrorKind::BadValue);
   pendingPaper_ = QPageSize(QPageSize::id(sizeNumber));
 }
 
