@@ -3,7 +3,6 @@
 
 const texts = {
   ja: {
-    toolbar: "ツールバー",
     open: "開く",
     openHint: "開く コマンドで文書を開くか、ここに .keldoc ファイルをドロップしてください。",
     pageNumber: "ページ番号",
@@ -24,7 +23,6 @@ const texts = {
     networkFailed: "サーバーに接続できません",
   },
   en: {
-    toolbar: "Toolbar",
     open: "Open",
     openHint: "Open a document with the Open command, or drop a .keldoc file here.",
     pageNumber: "Page number",

@@ -1,7 +1,7 @@
 // One page of the column: a placeholder of the page's size until its image and text arrive,
 // both fetched together when the page is shown and dropped when it leaves before they came.
 
-import { ServiceError } from "./service.js";
+import { ServiceError, failureReason } from "./service.js";
 import { fillTextLayer } from "./text-layer.js";
 
 export class PageView {
@@ -95,7 +95,7 @@ export class PageView {
   }
 
   showFailure(error) {
-    const reason = error instanceof ServiceError ? error.message : this.texts("networkFailed");
+    const reason = failureReason(error, this.texts);
     let note = this.element.querySelector(".page-failure");
     if (!note) {
       note = document.createElement("p");

@@ -3,7 +3,7 @@
 
 import { chooseLanguage, messagesFor } from "./messages.js";
 import { PageView } from "./page-view.js";
-import { DocumentSource, ServiceError, sendDocument } from "./service.js";
+import { DocumentSource, failureReason, sendDocument } from "./service.js";
 import { cssPixels, imageDpi } from "./units.js";
 import { ZOOM_LADDER, zoomInStep, zoomOutStep } from "./zoom.js";
 
@@ -58,10 +58,10 @@ class Reader {
 
   // The page's size on screen in whole CSS pixels at the zoom, so that an image made for it
   // is shown pixel for pixel.
-  pageBox(zoom = this.zoom) {
+  pageBox() {
     return {
-      width: Math.round(cssPixels(this.pageSize.width) * zoom),
-      height: Math.round(cssPixels(this.pageSize.height) * zoom),
+      width: Math.round(cssPixels(this.pageSize.width) * this.zoom),
+      height: Math.round(cssPixels(this.pageSize.height) * this.zoom),
     };
   }
 
@@ -82,7 +82,7 @@ class Reader {
     try {
       info = await source.info();
     } catch (error) {
-      if (opening === this.opening) showError(texts("documentFailed", reason(error)));
+      if (opening === this.opening) showError(texts("documentFailed", failureReason(error, texts)));
       return;
     }
     if (opening !== this.opening) return;
@@ -275,10 +275,6 @@ class Reader {
 
 const reader = new Reader();
 
-function reason(error) {
-  return error instanceof ServiceError ? error.message : texts("networkFailed");
-}
-
 function showMessage(text) {
   ui.message.classList.remove("error");
   ui.message.textContent = text;
@@ -295,7 +291,7 @@ async function openFile(file) {
   try {
     sent = await sendDocument(file);
   } catch (error) {
-    showError(texts("openFailed", file.name, reason(error)));
+    showError(texts("openFailed", file.name, failureReason(error, texts)));
     return;
   }
   // The address names the document, to reload or to pass on.

@@ -5,6 +5,11 @@
 
 export class ServiceError extends Error {}
 
+// What to tell the reader of a failed request: the service's message, or that it was not reached.
+export function failureReason(error, texts) {
+  return error instanceof ServiceError ? error.message : texts("networkFailed");
+}
+
 // The service's message from its JSON error body (the loader's, with file, line and element,
 // for a document it refuses), else the status line.
 async function failure(response) {
