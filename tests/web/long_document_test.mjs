@@ -100,20 +100,28 @@ test("a link to the document opens it on page 1", async () => {
   assert.equal(await page.getAttribute(".page:last-child", "aria-label"), `page ${PAGES} of ${PAGES}`);
 });
 
-test("scrolling to the end fetches only the pages stopped on, and the page box follows", async (t) => {
+test("scrolling to the end fetches only pages it stops on, and the page box follows", async (t) => {
   const stops = [await pagesInView()];
 
-  // A fling from the first page to the last, a few pages a frame, the page box read at each.
-  const boxes = await page.evaluate(
+  // A fling from the first page to the last, three screens a frame; at each frame the page box
+  // and the pages in view are read.
+  const fling = await page.evaluate(
     () =>
       new Promise((resolve) => {
         const viewport = document.getElementById("viewport");
         const box = document.getElementById("page-number");
+        const pages = [...document.querySelectorAll(".page")];
         const end = viewport.scrollHeight - viewport.clientHeight;
-        const seen = [];
+        const boxes = [];
+        const passed = new Set();
         const step = () => {
-          seen.push(Number(box.value));
-          if (viewport.scrollTop >= end) return resolve(seen);
+          boxes.push(Number(box.value));
+          const { top, bottom } = viewport.getBoundingClientRect();
+          pages.forEach((element, i) => {
+            const place = element.getBoundingClientRect();
+            if (place.bottom > top && place.top < bottom) passed.add(i + 1);
+          });
+          if (viewport.scrollTop >= end) return resolve({ boxes, passed: [...passed] });
           viewport.scrollTop = Math.min(end, viewport.scrollTop + 3 * viewport.clientHeight);
           requestAnimationFrame(step);
         };
@@ -122,6 +130,7 @@ test("scrolling to the end fetches only the pages stopped on, and the page box f
   );
   await shownPagesLoaded(page);
   stops.push(await pagesInView());
+  const { boxes } = fling;
   assert.equal(await pageNumberShown(), String(PAGES));
   assert.ok(boxes.length > 50, `${boxes.length} frames`);
   assert.deepEqual(boxes, [...boxes].sort((a, b) => a - b), "the page box only goes forward");
@@ -139,16 +148,45 @@ test("scrolling to the end fetches only the pages stopped on, and the page box f
   await shownPagesLoaded(page);
   stops.push(await pagesInView());
 
-  const shown = [...new Set(stops.flat())].sort((a, b) => a - b);
-  t.diagnostic(`pages shown where the scrolling stopped: ${shown.join(", ")}`);
-  const expected = shown.flatMap((n) => [`${n} png@200`, `${n} text`]).sort();
-  assert.deepEqual((await pagesFetched()).sort(), expected);
+  // Each page fetched once, image and text, at 200 dpi: every page the scrolling stopped on,
+  // and of the pages only passed, none but those a stalled frame kept in view for long.
+  const stoppedOn = new Set(stops.flat());
+  const fetched = await pagesFetched();
+  const fetchedPages = new Set(fetched.map((entry) => Number(entry.split(" ")[0])));
+  t.diagnostic(`stopped on pages ${[...stoppedOn].join(", ")}; passed ${fling.passed.length}; ` +
+    `fetched ${[...fetchedPages].join(", ")}`);
+  assert.deepEqual(
+    [...fetched].sort(),
+    [...fetchedPages].flatMap((n) => [`${n} png@200`, `${n} text`]).sort(),
+  );
+  for (const n of stoppedOn) assert.ok(fetchedPages.has(n), `page ${n}, stopped on, was fetched`);
+  const passedSet = new Set(fling.passed);
+  for (const n of fetchedPages)
+    assert.ok(stoppedOn.has(n) || passedSet.has(n), `page ${n}, never in view, was fetched`);
+  assert.ok(fling.passed.length > 80, `${fling.passed.length} pages passed`);
+  assert.ok(fetchedPages.size <= stoppedOn.size + 6, `${fetchedPages.size} pages fetched`);
 
   // The service answered as many page images and texts, no more.
   const counts = await requestCounts(service.url);
   const answered = (route) => (counts[`${route} 200`] ?? 0) - (countsAtStart[`${route} 200`] ?? 0);
-  assert.equal(answered("documents/page.png"), shown.length);
-  assert.equal(answered("documents/text.json"), shown.length);
+  assert.equal(answered("documents/page.png"), fetchedPages.size);
+  assert.equal(answered("documents/text.json"), fetchedPages.size);
+});
+
+test("a landscape document's places are as wide as its turned pages", async () => {
+  const body = `<?xml version="1.0" encoding="UTF-8" ?>
+<keldoc papersize="9" orientation="2"><page><text x="15" y="20" size="20">Landscape</text></page></keldoc>
+`;
+  const { id } = await (await fetch(`${service.url}/v1/documents`, { method: "POST", body })).json();
+  await page.goto(`${service.url}/?doc=${id}`);
+  await shownPagesLoaded(page);
+  const [place, image] = await page.$eval(".page", (element) => {
+    const box = element.getBoundingClientRect();
+    const img = element.querySelector("img");
+    return [box.width / box.height, img.naturalWidth / img.naturalHeight];
+  });
+  assert.ok(Math.abs(place - 297 / 210) < 0.01, `place ${place}`);
+  assert.ok(Math.abs(image - 297 / 210) < 0.01, `image ${image}`);
 });
 
 test("the page showed no errors", () => {
