@@ -6,12 +6,13 @@ import { fillTextLayer } from "./text-layer.js";
 
 export class PageView {
   // `source` is the document's DocumentSource; `texts` the reader's messages.
-  constructor(source, number, texts) {
+  constructor(source, number, count, texts) {
     this.source = source;
     this.number = number;
     this.texts = texts;
     this.element = document.createElement("section");
     this.element.className = "page";
+    this.element.setAttribute("aria-label", texts("pageLabel", number, count));
     this.textLayer = document.createElement("div");
     this.textLayer.className = "text-layer";
     this.element.append(this.textLayer);
@@ -19,10 +20,6 @@ export class PageView {
     this.imageDpi = 0; // the resolution of the image shown, 0 for none
     this.hasText = false;
     this.request = null; // { controller, dpi } while a fetch is under way
-  }
-
-  label(count) {
-    this.element.setAttribute("aria-label", this.texts("pageLabel", this.number, count));
   }
 
   get loading() {

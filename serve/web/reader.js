@@ -95,11 +95,9 @@ class Reader {
         : { width: paper.height, height: paper.width };
     ui.title.textContent = info.title;
     document.title = info.title ? `${info.title} - KelDoc` : "KelDoc";
-    this.views = Array.from({ length: info.pageCount }, (_, i) => new PageView(source, i + 1, texts));
-    for (const view of this.views) {
-      view.label(this.pageCount);
-      this.viewOf.set(view.element, view);
-    }
+    const count = info.pageCount;
+    this.views = Array.from({ length: count }, (_, i) => new PageView(source, i + 1, count, texts));
+    for (const view of this.views) this.viewOf.set(view.element, view);
     ui.pages.replaceChildren(...this.views.map((view) => view.element));
     ui.hint.hidden = true;
     ui.pageNumber.max = String(this.pageCount);
