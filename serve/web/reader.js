@@ -140,15 +140,7 @@ class Reader {
       if (!view) continue;
       if (isIntersecting) {
         this.shown.add(view);
-        if (!this.settling.has(view)) {
-          this.settling.set(
-            view,
-            setTimeout(() => {
-              this.settling.delete(view);
-              this.fetchPage(view);
-            }, SETTLE_MS),
-          );
-        }
+        this.settle(view);
       } else {
         this.shown.delete(view);
         clearTimeout(this.settling.get(view));
@@ -156,6 +148,18 @@ class Reader {
         view.cancel();
       }
     }
+  }
+
+  // Fetches the page once it has stayed in view; the observer stops the wait if it leaves.
+  settle(view) {
+    if (this.settling.has(view)) return;
+    this.settling.set(
+      view,
+      setTimeout(() => {
+        this.settling.delete(view);
+        this.fetchPage(view);
+      }, SETTLE_MS),
+    );
   }
 
   fetchPage(view) {
@@ -212,9 +216,10 @@ class Reader {
     ui.zoom.value = this.fit === "none" ? String(Math.round(this.zoom * 100)) : this.fit;
   }
 
-  // Sharper images for the pages shown when the zoom or the screen needs them.
+  // Sharper images for the pages shown when the zoom or the screen needs them, through the same
+  // wait: the pages in view are known for sure only once the observer has seen the new layout.
   sharpenShownPages() {
-    for (const view of this.shown) if (!this.settling.has(view)) this.fetchPage(view);
+    for (const view of this.shown) this.settle(view);
   }
 
   zoomBy(step) {
