@@ -150,16 +150,23 @@ class Reader {
     }
   }
 
-  // Fetches the page once it has stayed in view; the observer stops the wait if it leaves.
+  // Fetches the page once it has stayed in view; the observer stops the wait if it leaves. A
+  // busy browser may tell it late, so the page's place is looked at again when the wait ends.
   settle(view) {
     if (this.settling.has(view)) return;
     this.settling.set(
       view,
       setTimeout(() => {
         this.settling.delete(view);
-        this.fetchPage(view);
+        if (this.inView(view)) this.fetchPage(view);
       }, SETTLE_MS),
     );
+  }
+
+  inView(view) {
+    const viewport = ui.viewport.getBoundingClientRect();
+    const page = view.element.getBoundingClientRect();
+    return page.bottom > viewport.top + 1 && page.top < viewport.bottom - 1;
   }
 
   fetchPage(view) {
