@@ -147,7 +147,7 @@ class Api(unittest.TestCase):
         forged = self.service.get(path + "&sig=" + signature[:-1] + ("0" if signature[-1] != "0" else "1"))
         self.assertEqual(forged.status, 403)
 
-    def test_health_metrics_and_the_page_at_the_root(self):
+    def test_health_metrics_and_the_reader_at_the_root(self):
         health = self.service.get("/health")
         self.assertEqual(health.status, 200)
         self.assertEqual(json.loads(health.body)["ready"], True)
@@ -157,9 +157,10 @@ class Api(unittest.TestCase):
                      "keldoc_request_seconds_bucket", "keldoc_queue_depth 0",
                      "keldoc_worker_restarts_total", "keldoc_workers 2"):
             self.assertIn(name, metrics)
+        # The browser reader, from the source tree's serve/web.
         root = self.service.get("/")
         self.assertEqual((root.status, root.header("Content-Type")), (200, "text/html; charset=utf-8"))
-        self.assertIn(b"/v1/documents", root.body)
+        self.assertIn(b'src="reader.js"', root.body)
 
 
 if __name__ == "__main__":
