@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
                                  },
                                  [](QWidget*) { return false; }};
   keldoc::TFKelDocMain window({}, printing);
-  if (!window.FormCreate({arguments[2]}) || !window.state().CurrentBook) {
+  const bool started = window.FormCreate({arguments[2]});
+  while (window.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!started || !window.state().CurrentBook) {
     std::fprintf(stderr, "%s was not loaded\n", qPrintable(arguments[2]));
     return 1;
   }

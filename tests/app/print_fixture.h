@@ -131,7 +131,7 @@ class PrintTest : public WindowTest {
     window = std::make_unique<TFKelDocMain>(recordingDesktop(), recordingPrinting());
     started = window->FormCreate({writeFile("doc.keldoc", xml)});
     ASSERT_TRUE(started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
+    waitForLoad();
   }
 
   PrintServices recordingPrinting() {

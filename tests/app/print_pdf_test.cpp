@@ -61,6 +61,7 @@ class PrintToPdf : public WindowTest {
                                           },
                                           [](QWidget*) { return false; }});
     ASSERT_TRUE(window->FormCreate({writeFile("doc.keldoc", xml)}));
+    waitForLoad();
   }
   void print() {
     QMetaObject::invokeMethod(child<QAction>("A_Print"), &QAction::trigger, Qt::QueuedConnection);

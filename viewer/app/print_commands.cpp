@@ -13,11 +13,13 @@
 namespace keldoc {
 
 void TFKelDocMain::A_PrintExecute() {
-  if (!state_.CurrentBook || !printBook(*state_.CurrentBook)) return;
+  if (!state_.CurrentBook || !printBook(state_.CurrentBook)) return;
   if (const std::optional<int> page = Panel1->typedNumber()) drawMonitor(*page - 1);
 }
 
-bool TFKelDocMain::printBook(const TKelBook& book) {
+bool TFKelDocMain::printBook(std::shared_ptr<const TKelBook> shared) {
+  // A load may replace the shown book while the job runs; the job keeps its own.
+  const TKelBook& book = *shared;
   if (book.count() == 0)
     throw Error(QStringLiteral("This document has no pages, so there is nothing to print."),
                 ErrorKind::BadValue);
