@@ -137,6 +137,8 @@ void TFKelDocMain::createProgress() {
 // The navigation row refers to state_, and the views draw the book on worker threads with
 // the regional settings: remove them while those still exist.
 TFKelDocMain::~TFKelDocMain() {
+  // A close waits for the print job, but a window may also be destroyed without one.
+  if (printThread_) printThread_->wait();
   delete Panel1;
   delete views_;
   delete thumbnails_;
@@ -352,7 +354,7 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
       if (hasDocumentExtension(further)) desktop_.shellOpen(further);
     // The window comes up at once and shows the document once it is read; a failure leaves
     // it empty.
-    LoadFromFile(arguments.constFirst(), {[this](bool) { showCurrentPage(); }});
+    LoadFromFile(arguments.constFirst(), {[this](bool) { showCurrentPage(); }, {}});
   }
   setAcceptDrops(true);
   views_->currentWidget()->setFocus();
@@ -510,7 +512,8 @@ void TFKelDocMain::openDocument(const QString& path) {
                  // The book kept is shown from its first page.
                  if (!replaced) state_.nowpage = 1;
                  showCurrentPage();
-               }});
+               },
+               {}});
 }
 
 void TFKelDocMain::showRecentFiles(QMenu* menu) {
@@ -568,7 +571,8 @@ void TFKelDocMain::WMDropFiles(const QStringList& names) {
                  if (!replaced) state_.nowpage = 1;
                  showCurrentPage();
                  handOffFurther();
-               }});
+               },
+               {}});
 }
 
 void TFKelDocMain::closeEvent(QCloseEvent* event) {

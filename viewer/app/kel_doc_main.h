@@ -123,9 +123,11 @@ class TFKelDocMain : public QMainWindow {
   void toggleFullScreen(bool on);
   void A_PrintExecute();
   void A_PrintSetupExecute();
-  // The print job from the printer's preparation to its end; false when the
-  // user cancels the print dialog.
-  bool printBook(std::shared_ptr<const TKelBook> book);
+  // The print job from the printer's preparation to the start of its thread, unless the user
+  // cancels the print dialog.
+  void printBook(std::shared_ptr<const TKelBook> book);
+  // Shows how the job on the print thread ended.
+  void endPrintJob(const QStringList& notices, const std::exception_ptr& failure);
   void WMDropFiles(const QStringList& names);
   // Tells the user, in the status bar, which pages a drawing limit cut short and why.
   void showNotices(const QStringList& notices);
@@ -184,6 +186,9 @@ class TFKelDocMain : public QMainWindow {
   QProgressBar* loadProgress_;
   // Open while the shown document's file cannot be read again.
   QPointer<QMessageBox> reloadError_;
+  // The print job's thread and the window's busy mark while it runs.
+  std::unique_ptr<QThread> printThread_;
+  std::unique_ptr<BusyScope> printScope_;
   // After the regional settings it reads with, so that it waits for its threads before they go.
   std::unique_ptr<BookLoader> loader_;
 };
