@@ -1,9 +1,9 @@
 #include <QAction>
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>

@@ -6,8 +6,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <optional>

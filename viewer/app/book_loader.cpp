@@ -21,9 +21,8 @@ BookLoader::~BookLoader() {
 void BookLoader::start(const QString& path, Finished finished) {
   const bool wasRunning = running();
   if (wasRunning) current_->cancel.cancel();
-  std::erase_if(threads_, [](const std::unique_ptr<QThread>& thread) {
-    return thread->isFinished();
-  });
+  std::erase_if(threads_,
+                [](const std::unique_ptr<QThread>& thread) { return thread->isFinished(); });
   auto run = std::make_shared<Run>();
   run->path = path;
   run->finished = std::move(finished);

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -139,6 +140,8 @@ void TFKelDocMain::createProgress() {
 TFKelDocMain::~TFKelDocMain() {
   // A close waits for the print job, but a window may also be destroyed without one.
   if (printThread_) printThread_->wait();
+  closePending_ = false;
+  printScope_.reset();
   delete Panel1;
   delete views_;
   delete thumbnails_;
@@ -162,8 +165,10 @@ void TFKelDocMain::createActions() {
   A_Open->setShortcut(QKeySequence::Open);
   A_Print->setShortcut(QKeySequence::Print);
   A_Exit->setShortcuts({Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W});
-  connect(A_Open, &QAction::triggered, this, [this] { runReportingErrors([this] { A_OpenExecute(); }); });
-  connect(A_Print, &QAction::triggered, this, [this] { runReportingErrors([this] { A_PrintExecute(); }); });
+  connect(A_Open, &QAction::triggered, this,
+          [this] { runReportingErrors([this] { A_OpenExecute(); }); });
+  connect(A_Print, &QAction::triggered, this,
+          [this] { runReportingErrors([this] { A_PrintExecute(); }); });
   connect(A_PrintSetup, &QAction::triggered, this,
           [this] { runReportingErrors([this] { A_PrintSetupExecute(); }); });
   connect(A_Exit, &QAction::triggered, this, &QWidget::close);
@@ -175,8 +180,9 @@ void TFKelDocMain::createViewActions() {
     auto* result = new QAction(caption, this);
     result->setObjectName(QLatin1String(name));
     result->setShortcuts(keys);
-    connect(result, &QAction::triggered, this,
-            [this, command](bool on) { runReportingErrors([&] { invokeCommand(this, command, on); }); });
+    connect(result, &QAction::triggered, this, [this, command](bool on) {
+      runReportingErrors([&] { invokeCommand(this, command, on); });
+    });
     return result;
   };
   zoomInAction_ = action("ZoomIn", tr("拡大(&I)"),
@@ -509,11 +515,11 @@ void TFKelDocMain::A_OpenExecute() {
 void TFKelDocMain::openDocument(const QString& path) {
   if (busy() || !QFileInfo(path).isFile()) return;
   LoadFromFile(path, {[this](bool replaced) {
-                 // The book kept is shown from its first page.
-                 if (!replaced) state_.nowpage = 1;
-                 showCurrentPage();
-               },
-               {}});
+                        // The book kept is shown from its first page.
+                        if (!replaced) state_.nowpage = 1;
+                        showCurrentPage();
+                      },
+                      {}});
 }
 
 void TFKelDocMain::showRecentFiles(QMenu* menu) {
@@ -568,11 +574,11 @@ void TFKelDocMain::WMDropFiles(const QStringList& names) {
     return;
   }
   LoadFromFile(names.constFirst(), {[this, handOffFurther](bool replaced) {
-                 if (!replaced) state_.nowpage = 1;
-                 showCurrentPage();
-                 handOffFurther();
-               },
-               {}});
+                                      if (!replaced) state_.nowpage = 1;
+                                      showCurrentPage();
+                                      handOffFurther();
+                                    },
+                                    {}});
 }
 
 void TFKelDocMain::closeEvent(QCloseEvent* event) {

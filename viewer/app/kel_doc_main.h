@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -68,7 +69,7 @@ class TFKelDocMain : public QMainWindow {
 
   // Starts reading a document in the background, in place of any load still running; once it
   // is read, the window's state takes it and shows its page count, save permission and
-  // caption. An unreadable or malformed file goes to the error box.
+  // caption. Why an unreadable or malformed file failed goes to the error box.
   void LoadFromFile(const QString& fname, AfterLoad after = {});
   bool loading() const { return loader_->running(); }
 

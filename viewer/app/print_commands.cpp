@@ -63,14 +63,13 @@ void TFKelDocMain::printBook(std::shared_ptr<const TKelBook> book) {
     };
     // A job of one page index would leave the bar no span, which Qt draws as a
     // busy animation when that index is 0: it gets one step, up to the page.
-    const PrintProgress progress{[&](int lowest, int highest) {
-                                   onWindow([this, lowest, highest] {
-                                     ProgressBar1->setRange(std::min(lowest, highest - 1), highest);
-                                   });
-                                 },
-                                 [&](int index) {
-                                   onWindow([this, index] { ProgressBar1->setValue(index); });
-                                 }};
+    const PrintProgress progress{
+        [&](int lowest, int highest) {
+          onWindow([this, lowest, highest] {
+            ProgressBar1->setRange(std::min(lowest, highest - 1), highest);
+          });
+        },
+        [&](int index) { onWindow([this, index] { ProgressBar1->setValue(index); }); }};
     QStringList notices = printNotices;
     std::exception_ptr failure;
     try {
