@@ -35,6 +35,7 @@ void BM_OpenHundredThousandPagesAndShowPageOne(benchmark::State& state) {
     state.ResumeTiming();
 
     window->LoadFromFile(path);
+    while (window->loading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window->drawMonitor(window->state().nowpage - 1);
     QApplication::processEvents();
 

@@ -100,11 +100,9 @@ TEST_F(Language, JapaneseDesktopGetsErrorsInOneLanguage) {
   form.showError = [&](const QString& message) { messages << message; };
   form.runCommand([&] { form.openPicture(missing + ".jpg"); });
   startWindow();
-  try {
-    window->LoadFromFile(missing + ".keldoc");
-  } catch (const std::exception& error) {
-    messages << describeError(error);
-  }
+  window->LoadFromFile(missing + ".keldoc");
+  waitForLoad();
+  messages << errors;
   ASSERT_EQ(messages.size(), 2);
   for (const QString& message : messages) {
     SCOPED_TRACE(message.toStdString());

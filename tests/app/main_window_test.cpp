@@ -1,7 +1,9 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -14,8 +16,8 @@
 namespace keldoc {
 namespace {
 
-// Drops the files on the window as the desktop would.
-void drop(QWidget& target, const QStringList& paths) {
+// Drops the files on the window as the desktop would, without waiting for a load.
+void dropOnly(QWidget& target, const QStringList& paths) {
   QList<QUrl> urls;
   for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
   QMimeData mime;
@@ -26,7 +28,18 @@ void drop(QWidget& target, const QStringList& paths) {
   QApplication::sendEvent(&target, &drop);
 }
 
-using MainWindow = WindowTest;
+class MainWindow : public WindowTest {
+ protected:
+  // Drops the files and waits until what they load is shown.
+  void drop(QWidget& target, const QStringList& paths) {
+    dropOnly(target, paths);
+    waitForLoad();
+  }
+  // A document long enough to read for a while on any machine.
+  QString longDocument(const QByteArray& attributes = {}) {
+    return writeFile("long.keldoc", documentXml(100000, attributes));
+  }
+};
 
 TEST_F(MainWindow, StartsEmptyWithoutArguments) {
   TFKelDocMain& w = startWindow();
@@ -60,8 +73,6 @@ TEST_F(MainWindow, FurtherArgumentsGoToTheDesktopBeforeTheFirstIsLoaded) {
   EXPECT_EQ(pageText(), "2");
   EXPECT_EQ(countText(), "/3");
   EXPECT_EQ(window->windowTitle(), "First");
-  // The first drawing comes from the timer, once the window is up.
-  EXPECT_EQ(sheetSize(), QSize(105, 105));
   EXPECT_TRUE(QTest::qWaitFor([&] { return sheetSize() == QSize(711, 1006); }, 2000));
 }
 
@@ -80,9 +91,13 @@ TEST_F(MainWindow, StatusBarNamesAPageThatALimitCutShort) {
                   .toUtf8();
   startWindow({writeFile("deep.keldoc",
                          "<keldoc>" + frames + "<page><drawframe name=\"f0\"/></page></keldoc>")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
-  EXPECT_EQ(window->statusBar()->currentMessage(),
-            "page 1 was drawn in part: its frames nest more than 64 deep");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return window->statusBar()->currentMessage() ==
+               "page 1 was drawn in part: its frames nest more than 64 deep";
+      },
+      2000))
+      << window->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(MainWindow, MalformedDocumentOnTheCommandLineLeavesAnEmptyWindow) {
@@ -170,6 +185,7 @@ TEST_F(MainWindow, OpenDialogReopensWhereTheLastFileWasChosen) {
   dialogAnswers = {a, QString(), dir.filePath("docs/missing.keldoc")};
   QAction* open = child<QAction>("A_Open");
   open->trigger();
+  waitForLoad();
   EXPECT_EQ(pageCount(), 2);
   EXPECT_EQ(pageText(), "2");
   EXPECT_EQ(sheetSize(), QSize(711, 1006));
@@ -189,34 +205,101 @@ TEST_F(MainWindow, OpenCommandLoadsAnyExtension) {
   startWindow();
   dialogAnswers = {writeFile("document.xml", documentXml(4))};
   child<QAction>("A_Open")->trigger();
+  waitForLoad();
   EXPECT_EQ(countText(), "/4");
 }
 
-// Events that arrive while a document loads: a drop, the Open command and a
-// close. None may start a second load, and the close waits for the load.
-TEST_F(MainWindow, NothingStartsOrClosesWhileALoadRuns) {
+// A long document loads while the window goes on painting and answering: a timer on the window's
+// thread keeps its pace, and the status bar shows the load for as long as it runs.
+TEST_F(MainWindow, WindowAnswersWhileALongDocumentLoads) {
   startWindow();
   window->show();
-  const QString first = writeFile("first.keldoc", documentXml(3, "title=\"First\""));
-  const QString second = writeFile("second.keldoc", documentXml(1, "title=\"Second\""));
-  dialogAnswers = {second};
-  bool busyDuringLoad = false;
-  bool visibleAfterClose = false;
-  QTimer::singleShot(0, window.get(), [&] {
-    busyDuringLoad = window->busy();
-    drop(*window, {second});
-    child<QAction>("A_Open")->trigger();
-    window->close();
-    visibleAfterClose = window->isVisible();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QString path = longDocument("title=\"Long\"");
+  QProgressBar* progress = child<QProgressBar>("LoadProgress");
+  QElapsedTimer clock;
+  qint64 longestGap = 0;
+  qint64 handOverGap = 0;
+  int ticks = 0;
+  int ticksShowingTheLoad = 0;
+  QTimer pace;
+  pace.setInterval(5);
+  QObject::connect(&pace, &QTimer::timeout, [&] {
+    // The tick after the load waited for the window to take the book in as well.
+    qint64& gap = window->loading() ? longestGap : handOverGap;
+    gap = std::max(gap, clock.restart());
+    ++ticks;
+    if (window->loading() && progress->isVisible() &&
+        window->statusBar()->currentMessage().contains("long.keldoc"))
+      ++ticksShowingTheLoad;
   });
-  drop(*window, {first});
-  EXPECT_TRUE(busyDuringLoad);
-  EXPECT_TRUE(visibleAfterClose);
-  EXPECT_TRUE(dialogCalls.isEmpty());
-  EXPECT_EQ(window->windowTitle(), "First");
-  EXPECT_EQ(pageCount(), 3);
+  dropOnly(*window, {path});
+  ASSERT_TRUE(window->loading());
+  clock.start();
+  pace.start();
+  waitForLoad();
+  pace.stop();
+  ASSERT_EQ(pageCount(), 100000);
+  EXPECT_EQ(window->windowTitle(), "Long");
+  EXPECT_GT(ticks, 2);
+  EXPECT_EQ(ticksShowingTheLoad, ticks - 1);  // every tick but the one after the load
+  RecordProperty("longest_gap_ms", int(longestGap));
+  RecordProperty("hand_over_ms", int(handOverGap));
+  EXPECT_LT(longestGap, 100);
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_FALSE(window->statusBar()->currentMessage().contains("long.keldoc"));
   EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+}
+
+// A document asked for while another loads is the one shown: the first is cancelled and never
+// appears, not even for a moment.
+TEST_F(MainWindow, SecondLoadDuringALoadWins) {
+  startWindow();
+  const QString second = writeFile("second.keldoc", documentXml(2, "title=\"Second\""));
+  QStringList captions;
+  QObject::connect(window.get(), &QWidget::windowTitleChanged,
+                   [&](const QString& caption) { captions << caption; });
+  dropOnly(*window, {longDocument("title=\"Long\"")});
+  ASSERT_TRUE(window->loading());
+  dialogAnswers = {second};
+  child<QAction>("A_Open")->trigger();
+  waitForLoad();
+  EXPECT_EQ(captions, QStringList({"Second"}));
+  EXPECT_EQ(pageCount(), 2);
+  EXPECT_EQ(countText(), "/2");
+  EXPECT_EQ(window->documentPath(), second);
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
+// Only a load that completes carries out the document's delete request, and only once.
+TEST_F(MainWindow, DeleteRequestIsHonouredOnlyByACompleteLoad) {
+  const QByteArray deletable = "delete=\"1\" cansave=\"1\"";
+  startWindow();
+  const QString broken =
+      writeFile("broken.keldoc", "<keldoc delete=\"1\" cansave=\"1\"><page/><page><rect/>");
+  drop(*window, {broken});
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_TRUE(QFileInfo::exists(broken));
+
+  const QString cancelled = longDocument(deletable);
+  dropOnly(*window, {cancelled});
+  const QString complete = writeFile("complete.keldoc", documentXml(3, deletable));
+  drop(*window, {complete});
+  EXPECT_EQ(pageCount(), 3);
+  EXPECT_TRUE(QFileInfo::exists(cancelled));
+  EXPECT_FALSE(QFileInfo::exists(complete));
+  // Nothing is left to read again, so nothing else is deleted under the same name.
+  writeFile("complete.keldoc", documentXml(1, deletable));
+  child<QAction>("Reload")->trigger();
+  EXPECT_FALSE(window->loading());
+  EXPECT_TRUE(QFileInfo::exists(complete));
+
+  // Closing cancels a load: the window goes at once, and the file stays.
+  dropOnly(*window, {cancelled});
+  window->show();
+  EXPECT_TRUE(window->close());
+  window.reset();
+  EXPECT_TRUE(QFileInfo::exists(cancelled));
 }
 
 TEST_F(MainWindow, ClosesAtOnceWhenIdle) {

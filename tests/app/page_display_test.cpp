@@ -15,7 +15,6 @@ class PageDisplayTest : public WindowTest {
   // A window showing a document of `pages` pages.
   void show(int pages, const QByteArray& attributes = {}) {
     startWindow({writeFile("doc.keldoc", documentXml(pages, attributes))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
   }
   // A click delivered through the application, as a user's is.
   void click(const char* name) {

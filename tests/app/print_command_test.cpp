@@ -431,6 +431,26 @@ TEST_F(PrintCommand, JobHoldsTheBookUntilItEnds) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
 }
 
+// The job draws on a thread of its own: the window reads the changed document meanwhile, and the
+// job prints the book it started with to the end.
+TEST_F(PrintCommand, JobPrintsItsBookOffTheWindowsThreadWhileALoadReplacesIt) {
+  open(3, "title=\"Printed\"");
+  printer.holdJobs = true;
+  run("A_Print");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return printer.log.contains("begin:KelDoc"); }, 5000));
+  EXPECT_TRUE(window->busy());
+  writeFile("doc.keldoc", documentXml(1, "title=\"Changed\""));
+  run("Reload");
+  waitForLoad();
+  EXPECT_EQ(window->windowTitle(), "Changed");
+  EXPECT_EQ(countText(), "/1");
+  printer.held.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->busy(); }, 5000));
+  EXPECT_EQ(printer.job(), "begin:KelDoc p1 newpage p2 newpage p3 end");
+  EXPECT_NE(printer.jobThread, window->thread());
+  EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+}
+
 TEST_F(PrintCommand, PrintSetupRedrawsTheScreenPageWhenConfirmed) {
   open(2);
   const qint64 before = sheetKey();

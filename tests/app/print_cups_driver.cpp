@@ -159,19 +159,25 @@ int main(int argc, char** argv) {
                                  },
                                  [](QWidget*) { return false; }};
   keldoc::TFKelDocMain window({}, printing);
-  if (!window.FormCreate({arguments[2]}) || !window.state().CurrentBook) {
+  const bool started = window.FormCreate({arguments[2]});
+  while (window.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!started || !window.state().CurrentBook) {
     std::fprintf(stderr, "%s was not loaded\n", qPrintable(arguments[2]));
     return 1;
   }
   // Through the event loop, whose handler shows errors, as a click would.
   auto* print = window.findChild<QAction*>(QStringLiteral("A_Print"));
-  QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
-  QCoreApplication::processEvents();
+  // The job prints on a thread of its own; the window hears of its end through the event loop.
+  const auto printAndWait = [&] {
+    QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    while (window.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  };
+  printAndWait();
   if (!failed && answers.contains(QStringLiteral("removed-then-again=1"))) {
     if (QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}) != 0)
       fail(QStringLiteral("lpadmin could not remove %1").arg(queue));
-    QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
+    printAndWait();
     if (dialogsShown != 2) fail(QStringLiteral("the print dialog did not come up again"));
   }
   std::printf("status: %s\n", qPrintable(window.statusBar()->currentMessage()));

@@ -5,7 +5,9 @@
 #include <QPageSize>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -32,6 +34,11 @@ class RecordingPrinter : public TNkPrinter {
   QPoint offset{0, 0};
   // Newpage fails where this sheet (1-based) would start; 0: never.
   int failingSheet = 0;
+
+  // The thread that ran the last job; a job waits at its start for `held` to be released.
+  QThread* jobThread = nullptr;
+  bool holdJobs = false;
+  QSemaphore held;
 
   // The paper last set.
   QString paper = QStringLiteral("A4");
@@ -76,6 +83,8 @@ class RecordingPrinter : public TNkPrinter {
   void BeginDoc(const QString& title) override {
     requireInstalled();
     log << QStringLiteral("begin:%1").arg(title);
+    jobThread = QThread::currentThread();
+    if (holdJobs) held.tryAcquire(1, 20000);
     sheets.clear();
     sheets.push_back(std::make_unique<RecordingSurface>(dpi.y()));
   }
@@ -131,7 +140,7 @@ class PrintTest : public WindowTest {
     window = std::make_unique<TFKelDocMain>(recordingDesktop(), recordingPrinting());
     started = window->FormCreate({writeFile("doc.keldoc", xml)});
     ASSERT_TRUE(started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
+    waitForLoad();
   }
 
   PrintServices recordingPrinting() {
@@ -155,7 +164,11 @@ class PrintTest : public WindowTest {
     QMetaObject::invokeMethod(child<QAction>(action), &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::processEvents();
   }
-  void print() { run("A_Print"); }
+  // Prints as the Print command does and waits for the job's end.
+  void print() {
+    run("A_Print");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->busy(); }, 20000));
+  }
   QProgressBar* progressBar() const { return child<QProgressBar>("ProgressBar1"); }
   bool enabled(const char* action) const { return child<QAction>(action)->isEnabled(); }
 

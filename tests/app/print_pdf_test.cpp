@@ -61,10 +61,12 @@ class PrintToPdf : public WindowTest {
                                           },
                                           [](QWidget*) { return false; }});
     ASSERT_TRUE(window->FormCreate({writeFile("doc.keldoc", xml)}));
+    waitForLoad();
   }
   void print() {
     QMetaObject::invokeMethod(child<QAction>("A_Print"), &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->busy(); }, 20000));
   }
   QString info() const { return runTool("pdfinfo", {pdf}); }
   // The first page rendered at 300 dpi in grey levels.

@@ -25,6 +25,7 @@ TEST_F(StatusBar, ProgressBarShowsOnlyWhileAJobRuns) {
 
   dialogAnswers = {writeFile("page.html", "<html><page/></html>")};
   run("A_Open");
+  waitForLoad();
   const QString message = window->statusBar()->currentMessage();
   EXPECT_TRUE(message.contains("page.html"));
   EXPECT_FALSE(bar->isVisible());

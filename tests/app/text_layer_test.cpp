@@ -113,6 +113,7 @@ TEST_F(TextLayerView, DragSelectsInReadingOrderAndCtrlCCopiesIt) {
   // Read again, the page has its new text.
   writeFile("report.keldoc", QByteArray(kReport).replace("Total sales", "Net sales"));
   press(Qt::Key_F5);
+  waitForLoad();
   press(Qt::Key_A, Qt::ControlModifier);
   press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Net sales\nSecond line");

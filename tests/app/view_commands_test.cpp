@@ -308,6 +308,7 @@ TEST_F(ViewCommands, ChangedFileIsReadAgainOnTheSamePageAndZoom) {
 
   writeFile("doc.keldoc", documentXml(2, "title=\"F5\""));
   press(Qt::Key_F5);  // at once, before the watcher settles
+  waitForLoad();
   EXPECT_EQ(window->windowTitle(), "F5");
   EXPECT_EQ(pageText(), "2");  // the page kept within the shorter document
   EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
@@ -360,8 +361,10 @@ TEST_F(ViewCommands, SecondWindowRestoresTheSettings) {
   const QString gone = writeFile("gone.keldoc", documentXml(2));
   dialogAnswers = {other, gone};
   press(Qt::Key_O, Qt::ControlModifier);
+  waitForLoad();
   EXPECT_EQ(countText(), "/1");
   press(Qt::Key_O, Qt::ControlModifier);
+  waitForLoad();
   EXPECT_EQ(countText(), "/2");
   QFile::remove(gone);
   window->close();
@@ -381,6 +384,7 @@ TEST_F(ViewCommands, SecondWindowRestoresTheSettings) {
   for (QAction* entry : recent->actions()) entries.append(entry->toolTip());
   EXPECT_EQ(entries, QStringList({path, other}));  // the missing file is dropped
   recent->actions().constLast()->trigger();
+  waitForLoad();
   EXPECT_EQ(countText(), "/1");
   EXPECT_EQ(handedOff, QStringList());
   child<QAction>("A_Open")->trigger();
@@ -403,10 +407,12 @@ TEST_F(ViewCommands, EmptyWindowShowsAHintAndOtherRootsAreNamed) {
   EXPECT_TRUE(hintDrawn());
   dialogAnswers = {writeFile("page.html", "<html><page/></html>")};
   trigger("A_Open");
+  waitForLoad();
   EXPECT_TRUE(window->statusBar()->currentMessage().contains("page.html"));
   EXPECT_TRUE(hintDrawn());
   dialogAnswers = {writeFile("doc.keldoc", documentXml(1))};
   trigger("A_Open");
+  waitForLoad();
   EXPECT_FALSE(hintDrawn());
 }
 

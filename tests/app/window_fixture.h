@@ -71,7 +71,13 @@ class WindowTest : public ::testing::Test {
   TFKelDocMain& startWindow(const QStringList& arguments = {}) {
     window = std::make_unique<TFKelDocMain>(recordingDesktop());
     started = window->FormCreate(arguments);
+    waitForLoad();
     return *window;
+  }
+
+  // Runs the event loop until the document the window reads is shown, or its error reported.
+  void waitForLoad() {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->loading(); }, 20000));
   }
 
   // A window started on these arguments, shown, active and done loading, as a user meets it.
@@ -80,7 +86,6 @@ class WindowTest : public ::testing::Test {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QTimer>("TimerCreate")->isActive(); }, 2000));
   }
 
   // A key pressed where the focus is, as the user's keyboard delivers it.

@@ -31,4 +31,12 @@ void setErrorBox(ErrorBox box) { currentBox() = box ? std::move(box) : standardE
 
 void reportError(const std::exception& error) { currentBox()(describeError(error)); }
 
+void runReportingErrors(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    reportError(error);
+  }
+}
+
 }  // namespace keldoc

@@ -20,4 +20,8 @@ QString describeError(const std::exception& error);
 // Tells the user what went wrong, in the error box.
 void reportError(const std::exception& error);
 
+// Runs a command the user gave; what it throws goes to the error box, so that no exception
+// crosses the event loop that delivered the command.
+void runReportingErrors(const std::function<void()>& command);
+
 }  // namespace keldoc

@@ -4,8 +4,8 @@
 
 namespace keldoc {
 
-// The application object: an error that ends an event handler is shown in the
-// error box, and the program goes on with the next event.
+// The application object: an exception that ends an event handler is logged, and the program
+// goes on with the next event.
 class KelApplication : public QApplication {
  public:
   KelApplication(int& argc, char** argv);

@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
+#include <type_traits>
 
 #include "continuous_view.h"
 #include "device_units.h"
@@ -43,8 +45,18 @@ QFont pixelFont(const QString& family, int pixels) {
 // may be any integer.
 int pageIndex(int pageNumber) { return pageNumber >= 1 ? pageNumber - 1 : -1; }
 
-// How long a reload waits for a load or print job to end before trying again.
-constexpr int kReloadRetryMs = 500;
+// Runs an action's command, a member or a lambda, with the toggle's state when it takes one.
+template <typename Command>
+void invokeCommand(TFKelDocMain* window, const Command& command, bool on) {
+  if constexpr (std::is_invocable_v<Command, TFKelDocMain*, bool>)
+    std::invoke(command, window, on);
+  else if constexpr (std::is_invocable_v<Command, bool>)
+    command(on);
+  else if constexpr (std::is_invocable_v<Command, TFKelDocMain*>)
+    std::invoke(command, window);
+  else
+    command();
+}
 
 // A theme's icon, or the one bundled with the program on a desktop without an icon theme.
 QIcon themeIcon(const char* name) {
@@ -79,7 +91,8 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
       thumbnails_(new ThumbnailPanel(regional_, systemColors_, this)),
       watcher_(new DocumentWatcher(this)),
       ProgressBar1(new QProgressBar),
-      TimerCreate(new QTimer(this)) {
+      loadProgress_(new QProgressBar),
+      loader_(std::make_unique<BookLoader>(regional_)) {
   setObjectName(QStringLiteral("FKelDocMain"));
   setWindowTitle(state_.title);
   setFont(pixelFont(QStringLiteral("メイリオ"), 13));
@@ -88,7 +101,18 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
   createEditActions();
   createBars();
   createViews();
+  createProgress();
 
+  connect(watcher_, &DocumentWatcher::changed, this, &TFKelDocMain::reload);
+
+  // Every wheel event over the window scrolls the sheet, whichever child is
+  // under the mouse.
+  qApp->installEventFilter(this);
+  resize(844, 626);
+  restoreSettings();
+}
+
+void TFKelDocMain::createProgress() {
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->setFixedHeight(19);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -101,22 +125,23 @@ TFKelDocMain::TFKelDocMain(DesktopServices desktop, PrintServices printing, QWid
   ProgressBar1->hide();
   connect(ProgressBar1, &QProgressBar::valueChanged, ProgressBar1, &QWidget::show);
 
-  TimerCreate->setObjectName(QStringLiteral("TimerCreate"));
-  TimerCreate->setInterval(50);
-  connect(TimerCreate, &QTimer::timeout, this, &TFKelDocMain::TimerCreateTimer);
-
-  connect(watcher_, &DocumentWatcher::changed, this, &TFKelDocMain::reload);
-
-  // Every wheel event over the window scrolls the sheet, whichever child is
-  // under the mouse.
-  qApp->installEventFilter(this);
-  resize(844, 626);
-  restoreSettings();
+  // A load knows no measure of its progress: an empty range makes the bar a busy animation.
+  loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
+  statusBar()->addPermanentWidget(loadProgress_);
+  loadProgress_->setFixedSize(100, 17);
+  loadProgress_->setTextVisible(false);
+  loadProgress_->setRange(0, 0);
+  loadProgress_->hide();
+  connect(loader_.get(), &BookLoader::runningChanged, loadProgress_, &QWidget::setVisible);
 }
 
 // The navigation row refers to state_, and the views draw the book on worker threads with
 // the regional settings: remove them while those still exist.
 TFKelDocMain::~TFKelDocMain() {
+  // A close waits for the print job, but a window may also be destroyed without one.
+  if (printThread_) printThread_->wait();
+  closePending_ = false;
+  printScope_.reset();
   delete Panel1;
   delete views_;
   delete thumbnails_;
@@ -140,9 +165,12 @@ void TFKelDocMain::createActions() {
   A_Open->setShortcut(QKeySequence::Open);
   A_Print->setShortcut(QKeySequence::Print);
   A_Exit->setShortcuts({Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W});
-  connect(A_Open, &QAction::triggered, this, &TFKelDocMain::A_OpenExecute);
-  connect(A_Print, &QAction::triggered, this, &TFKelDocMain::A_PrintExecute);
-  connect(A_PrintSetup, &QAction::triggered, this, &TFKelDocMain::A_PrintSetupExecute);
+  connect(A_Open, &QAction::triggered, this,
+          [this] { runReportingErrors([this] { A_OpenExecute(); }); });
+  connect(A_Print, &QAction::triggered, this,
+          [this] { runReportingErrors([this] { A_PrintExecute(); }); });
+  connect(A_PrintSetup, &QAction::triggered, this,
+          [this] { runReportingErrors([this] { A_PrintSetupExecute(); }); });
   connect(A_Exit, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -152,7 +180,9 @@ void TFKelDocMain::createViewActions() {
     auto* result = new QAction(caption, this);
     result->setObjectName(QLatin1String(name));
     result->setShortcuts(keys);
-    connect(result, &QAction::triggered, this, command);
+    connect(result, &QAction::triggered, this, [this, command](bool on) {
+      runReportingErrors([&] { invokeCommand(this, command, on); });
+    });
     return result;
   };
   zoomInAction_ = action("ZoomIn", tr("拡大(&I)"),
@@ -198,7 +228,8 @@ void TFKelDocMain::createEditActions() {
     auto* result = new QAction(caption, this);
     result->setObjectName(QLatin1String(name));
     result->setShortcut(key);
-    connect(result, &QAction::triggered, this, command);
+    connect(result, &QAction::triggered, this,
+            [this, command] { runReportingErrors([&] { invokeCommand(this, command, false); }); });
     return result;
   };
   findAction_ = action("Find", tr("検索(&F)"), QKeySequence::Find, [this] { findBar_->open(); });
@@ -303,7 +334,8 @@ void TFKelDocMain::createViews() {
     matchShownOn_ = pageIndex(state_.nowpage);
     findBar_->showCount(finder.count(), finder.currentNumber(), finder.finished());
   });
-  connect(views_->sheetView(), &PageDisplay::pastEnd, this, &TFKelDocMain::turnPage);
+  connect(views_->sheetView(), &PageDisplay::pastEnd, this,
+          [this](bool down) { runReportingErrors([&] { turnPage(down); }); });
   connect(views_->columnView(), &ContinuousView::pageInViewChanged, this,
           &TFKelDocMain::followPage);
 }
@@ -326,68 +358,81 @@ bool TFKelDocMain::FormCreate(const QStringList& arguments) {
     if (!hasDocumentExtension(arguments.constFirst())) return false;
     for (const QString& further : arguments.mid(1))
       if (hasDocumentExtension(further)) desktop_.shellOpen(further);
-    try {
-      LoadFromFile(arguments.constFirst());
-      if (state_.CurrentBook) {
-        Panel1->showPageNumber(state_.nowpage);
-        Panel1->showPageCount(state_.CurrentBook->count());
-        TimerCreate->start();
-      }
-    } catch (const std::exception& error) {
-      // Start-up runs outside the event loop: report here, then go on
-      // with an empty window.
-      reportError(error);
-    }
+    // The window comes up at once and shows the document once it is read; a failure leaves
+    // it empty.
+    LoadFromFile(arguments.constFirst(), {[this](bool) { showCurrentPage(); }, {}});
   }
   setAcceptDrops(true);
   views_->currentWidget()->setFocus();
   return true;
 }
 
-void TFKelDocMain::LoadFromFile(const QString& fname) {
-  BusyScope scope(*this);
-  // The views draw the book on worker threads: stop them before the loader replaces it, and
-  // show whatever book the state holds afterwards, also after an error. The callers draw
-  // the sheet.
-  views_->setBook(nullptr);
-  thumbnails_->showBook(nullptr, fontPixelsPerInch_);
-  struct ShowBookAfterwards {
-    TFKelDocMain& window;
-    ~ShowBookAfterwards() {
-      const TKelBook* book = window.state_.CurrentBook.get();
-      window.views_->setBook(book);
-      window.thumbnails_->showBook(book, window.fontPixelsPerInch_);
-      // The matches are counted again in the new book, staying on the page shown.
-      window.findText(false);
+void TFKelDocMain::LoadFromFile(const QString& fname, AfterLoad after) {
+  statusBar()->showMessage(loadingMessage(fname));
+  loader_->start(fname, [this, after = std::move(after)](BookLoader::Outcome& outcome) {
+    showLoad(outcome, after);
+  });
+}
+
+QString TFKelDocMain::loadingMessage(const QString& path) const {
+  return tr("%1 を読み込んでいます…").arg(QFileInfo(path).fileName());
+}
+
+void TFKelDocMain::showLoad(BookLoader::Outcome& outcome, const AfterLoad& after) {
+  if (statusBar()->currentMessage() == loadingMessage(outcome.path)) statusBar()->clearMessage();
+  const auto fail = [&after](const std::exception& error) {
+    if (after.failed)
+      after.failed(error);
+    else
+      reportError(error);
+  };
+  if (outcome.failure) {
+    try {
+      std::rethrow_exception(outcome.failure);
+    } catch (const XmlParseError& error) {
+      fail(error);  // not well-formed: the error box says where
+      return;
+    } catch (const Error& error) {
+      if (error.kind() != ErrorKind::NotDocument) {
+        fail(error);
+        return;
+      }
+    } catch (const std::exception& error) {
+      fail(error);
+      return;
     }
-  } showBookAfterwards{*this};
-  LoadOptions options;
-  options.regional = &regional_;
-  options.pump = [] { QCoreApplication::processEvents(); };
-  LoadResult result;
-  try {
-    result = loadBook(DocumentSource::file(fname), options);
-  } catch (const XmlParseError&) {
-    throw;  // not well-formed: the error box says where
-  } catch (const Error& error) {
-    if (error.kind() != ErrorKind::NotDocument) throw;
     statusBar()->showMessage(
         tr("%1 は KelDoc 文書ではありません (最上位の要素が keldoc ではありません)。")
-            .arg(QFileInfo(fname).fileName()));
+            .arg(QFileInfo(outcome.path).fileName()));
+    if (state_.CurrentBook && after.shown) after.shown(false);
     return;
   }
+  LoadResult& result = outcome.result;
+  // The views draw the book on worker threads: stop them before the state replaces it. A book
+  // cut short by an error is shown too.
+  views_->setBook(nullptr);
+  thumbnails_->showBook(nullptr, fontPixelsPerInch_);
   state_.adopt(result);
-  if (result.error) throw *result.error;
+  views_->setBook(state_.CurrentBook.get());
+  thumbnails_->showBook(state_.CurrentBook.get(), fontPixelsPerInch_);
+  // The matches are counted again in the new book, staying on the page shown.
+  findText(false);
+  if (result.error) {
+    fail(*result.error);
+    return;
+  }
   honourDeleteRequest(result);
   views_->sheetView()->setHint({});
   // A document that asked to be deleted is gone: there is nothing to watch or read again.
-  documentPath_ = QFileInfo(fname).isFile() ? QFileInfo(fname).absoluteFilePath() : QString();
+  const QFileInfo file(outcome.path);
+  documentPath_ = file.isFile() ? file.absoluteFilePath() : QString();
   watcher_->watch(documentPath_);
   if (!documentPath_.isEmpty()) settings_.addRecentFile(documentPath_);
   Panel1->showPageCount(state_.CurrentBook->count());
   if (state_.cansave == 0) A_Save->setEnabled(false);
   // Qt reads "[*]" in a caption as the modified mark; doubled, it shows as written.
   setWindowTitle(QString(state_.title).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+  if (after.shown) after.shown(true);
 }
 
 int TFKelDocMain::zoomPercent() const { return views_->zoomPercent(); }
@@ -469,9 +514,12 @@ void TFKelDocMain::A_OpenExecute() {
 
 void TFKelDocMain::openDocument(const QString& path) {
   if (busy() || !QFileInfo(path).isFile()) return;
-  state_.nowpage = 1;
-  LoadFromFile(path);
-  if (state_.CurrentBook) showCurrentPage();
+  LoadFromFile(path, {[this](bool replaced) {
+                        // The book kept is shown from its first page.
+                        if (!replaced) state_.nowpage = 1;
+                        showCurrentPage();
+                      },
+                      {}});
 }
 
 void TFKelDocMain::showRecentFiles(QMenu* menu) {
@@ -487,22 +535,16 @@ void TFKelDocMain::showRecentFiles(QMenu* menu) {
 
 void TFKelDocMain::reload() {
   if (documentPath_.isEmpty() || !state_.CurrentBook) return;
-  // A change noticed while a load or a print job runs is read once the work has ended.
-  if (busy()) {
-    QTimer::singleShot(kReloadRetryMs, this, &TFKelDocMain::reload);
-    return;
-  }
+  // Another document on its way replaces this one; a reload under way starts again.
+  if (loading() && loader_->path() != documentPath_) return;
   const int page = state_.nowpage;
-  try {
-    LoadFromFile(documentPath_);
-  } catch (const std::exception& error) {
-    showReloadError(describeError(error));
-    return;
-  }
-  if (reloadError_) reloadError_->close();
-  if (!state_.CurrentBook) return;
-  state_.nowpage = std::clamp(page, 1, std::max(1, state_.CurrentBook->count()));
-  showCurrentPage();
+  LoadFromFile(documentPath_,
+               {[this, page](bool) {
+                  if (reloadError_) reloadError_->close();
+                  state_.nowpage = std::clamp(page, 1, std::max(1, state_.CurrentBook->count()));
+                  showCurrentPage();
+                },
+                [this](const std::exception& error) { showReloadError(describeError(error)); }});
 }
 
 void TFKelDocMain::showReloadError(const QString& message) {
@@ -521,24 +563,27 @@ void TFKelDocMain::showReloadError(const QString& message) {
 
 void TFKelDocMain::WMDropFiles(const QStringList& names) {
   if (names.isEmpty()) return;
-  state_.nowpage = 1;
-  if (hasDocumentExtension(names.constFirst())) {
-    LoadFromFile(names.constFirst());
-    if (!state_.CurrentBook) return;
-    showCurrentPage();
+  // The further documents go to the desktop once the first is shown; a failed first stops the
+  // rest of the drop.
+  const auto handOffFurther = [this, further = names.mid(1)] {
+    for (const QString& name : further)
+      if (hasDocumentExtension(name)) desktop_.shellOpen(name);
+  };
+  if (!hasDocumentExtension(names.constFirst())) {
+    handOffFurther();
+    return;
   }
-  for (const QString& further : names.mid(1))
-    if (hasDocumentExtension(further)) desktop_.shellOpen(further);
-}
-
-void TFKelDocMain::TimerCreateTimer() {
-  // A load started meanwhile would be drawn half-built: wait for its end.
-  if (busy()) return;
-  TimerCreate->stop();
-  drawMonitor(pageIndex(state_.nowpage));
+  LoadFromFile(names.constFirst(), {[this, handOffFurther](bool replaced) {
+                                      if (!replaced) state_.nowpage = 1;
+                                      showCurrentPage();
+                                      handOffFurther();
+                                    },
+                                    {}});
 }
 
 void TFKelDocMain::closeEvent(QCloseEvent* event) {
+  // A document still loading is not wanted any more; the loader waits for its thread.
+  loader_->cancel();
   closePending_ = busy();
   event->setAccepted(!closePending_);
   if (!closePending_) settings_.setGeometry(saveGeometry());

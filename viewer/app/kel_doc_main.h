@@ -3,7 +3,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
+#include <exception>
+#include <functional>
+#include <memory>
 
+#include "book_loader.h"
 #include "desktop_services.h"
 #include "print_dialogs.h"
 #include "regional_settings.h"
@@ -16,7 +21,6 @@ class QAction;
 class QMenu;
 class QMessageBox;
 class QProgressBar;
-class QTimer;
 
 namespace keldoc {
 
@@ -36,8 +40,8 @@ class TFKelDocMain : public QMainWindow {
                         QWidget* parent = nullptr);
   ~TFKelDocMain() override;
 
-  // Marks the window busy for as long as a load or a print job runs: no load
-  // or print starts meanwhile, and closing waits until the work has ended.
+  // Marks the window busy for as long as a print job runs: no document opens and no other job
+  // starts meanwhile, and closing waits until the job has ended.
   class BusyScope {
    public:
     explicit BusyScope(TFKelDocMain& window);
@@ -54,9 +58,20 @@ class TFKelDocMain : public QMainWindow {
   // the program name). Returns false when the program is to end at once.
   bool FormCreate(const QStringList& arguments);
 
-  // Reads a document into the window's state and applies its page count,
-  // save permission and caption; throws on an unreadable or malformed file.
-  void LoadFromFile(const QString& fname);
+  // What the command that asked for a load does once it has ended.
+  struct AfterLoad {
+    // Runs when the load did not fail and a book is shown: replaced tells whether it is the
+    // new one, or the one shown before, kept because the file was no document.
+    std::function<void(bool replaced)> shown;
+    // Runs in place of the error box when the load failed.
+    std::function<void(const std::exception& error)> failed;
+  };
+
+  // Starts reading a document in the background, in place of any load still running; once it
+  // is read, the window's state takes it and shows its page count, save permission and
+  // caption. Why an unreadable or malformed file failed goes to the error box.
+  void LoadFromFile(const QString& fname, AfterLoad after = {});
+  bool loading() const { return loader_->running(); }
 
   // Renders page index n (0-based) of the current book at the current zoom; in the
   // continuous view, scrolls to that page.
@@ -88,7 +103,12 @@ class TFKelDocMain : public QMainWindow {
   void createEditActions();
   void createBars();
   void createViews();
+  void createProgress();
   void restoreSettings();
+  // Takes a finished load into the window's state and shows it, or reports why it failed.
+  void showLoad(BookLoader::Outcome& outcome, const AfterLoad& after);
+  // The status bar's text while the file loads.
+  QString loadingMessage(const QString& path) const;
   void A_OpenExecute();
   // Opens a document as the Open command does, without the dialog.
   void openDocument(const QString& path);
@@ -104,11 +124,12 @@ class TFKelDocMain : public QMainWindow {
   void toggleFullScreen(bool on);
   void A_PrintExecute();
   void A_PrintSetupExecute();
-  // The print job from the printer's preparation to its end; false when the
-  // user cancels the print dialog.
-  bool printBook(const TKelBook& book);
+  // The print job from the printer's preparation to the start of its thread, unless the user
+  // cancels the print dialog.
+  void printBook(std::shared_ptr<const TKelBook> book);
+  // Shows how the job on the print thread ended.
+  void endPrintJob(const QStringList& notices, const std::exception_ptr& failure);
   void WMDropFiles(const QStringList& names);
-  void TimerCreateTimer();
   // Tells the user, in the status bar, which pages a drawing limit cut short and why.
   void showNotices(const QStringList& notices);
   // Writes nowpage into the page edit and draws that page.
@@ -162,9 +183,15 @@ class TFKelDocMain : public QMainWindow {
   ThumbnailPanel* thumbnails_;
   DocumentWatcher* watcher_;
   QProgressBar* ProgressBar1;
-  QTimer* TimerCreate;
+  // Moves, without a measure, while a document loads.
+  QProgressBar* loadProgress_;
   // Open while the shown document's file cannot be read again.
   QPointer<QMessageBox> reloadError_;
+  // The print job's thread and the window's busy mark while it runs.
+  std::unique_ptr<QThread> printThread_;
+  std::unique_ptr<BusyScope> printScope_;
+  // After the regional settings it reads with, so that it waits for its threads before they go.
+  std::unique_ptr<BookLoader> loader_;
 };
 
 }  // namespace keldoc

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "error.h"
+#include "error_box.h"
 #include "zoom_steps.h"
 
 namespace keldoc {
@@ -77,12 +78,16 @@ NavigationRow::NavigationRow(ViewerState& state, std::function<void(int)> drawMo
   row->addWidget(label("Label3", QStringLiteral("150%"), this));
   row->addStretch();
 
-  connect(SB_RR, &QToolButton::clicked, this, &NavigationRow::SB_RRClick);
-  connect(SB_R, &QToolButton::clicked, this, &NavigationRow::SB_RClick);
-  connect(SB_F, &QToolButton::clicked, this, &NavigationRow::SB_FClick);
-  connect(SB_FF, &QToolButton::clicked, this, &NavigationRow::SB_FFClick);
-  connect(L_Page, &QLineEdit::returnPressed, this, &NavigationRow::L_PageKeyPress);
-  connect(SB_Zoom, &QScrollBar::valueChanged, this, &NavigationRow::SB_ZoomChange);
+  // A page number box without a number stops a command: the error box says so.
+  const auto command = [this](void (NavigationRow::*member)()) {
+    return [this, member] { runReportingErrors([&] { (this->*member)(); }); };
+  };
+  connect(SB_RR, &QToolButton::clicked, this, command(&NavigationRow::SB_RRClick));
+  connect(SB_R, &QToolButton::clicked, this, command(&NavigationRow::SB_RClick));
+  connect(SB_F, &QToolButton::clicked, this, command(&NavigationRow::SB_FClick));
+  connect(SB_FF, &QToolButton::clicked, this, command(&NavigationRow::SB_FFClick));
+  connect(L_Page, &QLineEdit::returnPressed, this, command(&NavigationRow::L_PageKeyPress));
+  connect(SB_Zoom, &QScrollBar::valueChanged, this, command(&NavigationRow::SB_ZoomChange));
 }
 
 int NavigationRow::zoom() const { return SB_Zoom->value() * 25 + 50; }

@@ -8,9 +8,10 @@
 
 namespace keldoc {
 
-// The window's per-document state: the book shown and the document's attributes.
+// The window's per-document state: the book shown and the document's attributes. A print job
+// shares the book, which a load may replace while the job runs.
 struct ViewerState {
-  std::unique_ptr<const TKelBook> CurrentBook;
+  std::shared_ptr<const TKelBook> CurrentBook;
   int nowpage = 1;  // 1-based page to show
   int cansave = 0;  // 0 or 1
   QString title = QStringLiteral("KelDoc");

@@ -161,6 +161,10 @@
         <translation>Thumbnails</translation>
     </message>
     <message>
+        <source>%1 を読み込んでいます…</source>
+        <translation>Loading %1…</translation>
+    </message>
+    <message>
         <source>%1 は KelDoc 文書ではありません (最上位の要素が keldoc ではありません)。</source>
         <translation>%1 is not a KelDoc document: its root element is not keldoc.</translation>
     </message>
