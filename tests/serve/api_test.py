@@ -6,6 +6,7 @@ import hmac
 import json
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -152,9 +153,14 @@ class Api(unittest.TestCase):
         self.assertEqual(health.status, 200)
         self.assertEqual(json.loads(health.body)["ready"], True)
         self.service.get(self.base + "/info.json")
-        metrics = self.service.get("/metrics").body.decode()
-        for name in ('keldoc_requests_total{route="documents/info.json",status="200"}',
-                     "keldoc_request_seconds_bucket", "keldoc_queue_depth 0",
+        # A request is counted once its answer is sent, which the client may see first.
+        counted = 'keldoc_requests_total{route="documents/info.json",status="200"}'
+        for _ in range(50):
+            metrics = self.service.get("/metrics").body.decode()
+            if counted in metrics:
+                break
+            time.sleep(0.1)
+        for name in (counted, "keldoc_request_seconds_bucket", "keldoc_queue_depth 0",
                      "keldoc_worker_restarts_total", "keldoc_workers 2"):
             self.assertIn(name, metrics)
         # The browser reader, from the source tree's serve/web.
