@@ -166,9 +166,16 @@ test("scrolling to the end fetches only pages it stops on, and the page box foll
   assert.ok(fling.passed.length > 80, `${fling.passed.length} pages passed`);
   assert.ok(fetchedPages.size <= stoppedOn.size + 6, `${fetchedPages.size} pages fetched`);
 
-  // The service answered as many page images and texts, no more.
-  const counts = await requestCounts(service.url);
+  // The service answered as many page images and texts, no more. It counts an answer once it is
+  // sent, which the browser may see first.
+  let counts = await requestCounts(service.url);
   const answered = (route) => (counts[`${route} 200`] ?? 0) - (countsAtStart[`${route} 200`] ?? 0);
+  const waiting = () =>
+    ["documents/page.png", "documents/text.json"].some((r) => answered(r) < fetchedPages.size);
+  for (let tries = 0; tries < 20 && waiting(); ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    counts = await requestCounts(service.url);
+  }
   assert.equal(answered("documents/page.png"), fetchedPages.size);
   assert.equal(answered("documents/text.json"), fetchedPages.size);
 });
