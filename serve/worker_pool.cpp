@@ -80,6 +80,10 @@ WorkerPool::Worker WorkerPool::spawn() const {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], kWorkerChannel);
+  // The HTTP library opens its listening and client sockets without close-on-exec: a worker
+  // that kept them would hold the port after the front is gone, and hold clients' connections
+  // open after the front has closed them.
+  posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerChannel + 1);
   // The front blocks its stop signals for the thread that waits for them; a worker takes the
   // default actions.
   posix_spawnattr_t attributes;

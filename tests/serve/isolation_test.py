@@ -88,6 +88,13 @@ class Isolation(unittest.TestCase):
             self.assertEqual(service.get(welcome + "/info.json").status, 200)
             self.assertTrue(wait_until(lambda: service.workers() not in ([], [first])))
             self.assertEqual(service.get(welcome + "/pages.txt").status, 200)
+            # Started while the front listens and holds connections, the new worker holds none
+            # of them: only its channel to the front.
+            [second] = service.workers()
+            fds = "/proc/%d/fd" % second
+            sockets = [fd for fd in os.listdir(fds)
+                       if os.readlink(os.path.join(fds, fd)).startswith("socket:")]
+            self.assertEqual(sockets, ["3"])
 
     def test_hostile_documents_beside_ordinary_requests(self):
         deadline = 5
