@@ -304,12 +304,15 @@ LoadResult loadBook(const DocumentSource& source, const LoadOptions& options) {
     throw;
   } catch (const Error& error) {
     if (!builder.isKeldoc()) throw;
-    // A picture before the failing element, not yet checked, fails first.
-    try {
-      builder.checkUnchecked();
-      result.error = error;
-    } catch (const Error& earlier) {
-      result.error = earlier;
+    result.error = error;
+    // A picture before the failing element, not yet checked, fails first; a stopped load checks
+    // nothing more.
+    if (error.kind() != ErrorKind::Cancelled) {
+      try {
+        builder.checkUnchecked();
+      } catch (const Error& earlier) {
+        result.error = earlier;
+      }
     }
     return result;
   }
