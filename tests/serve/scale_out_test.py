@@ -5,6 +5,7 @@ import http.client
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -27,6 +28,14 @@ def get(port, path, headers=None):
         connection.close()
 
 
+def listens(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=1):
+            return True
+    except OSError:
+        return False
+
+
 def documents(count):
     """The welcome document with a different title each: count distinct documents."""
     welcome = read(WELCOME)
@@ -40,14 +49,19 @@ class ScaleOut(unittest.TestCase):
                 self.skipTest(program + " is not installed")
         self.scratch = tempfile.mkdtemp(prefix="keldoc-scale-out-")
         self.processes = []
+        self.instances = [None, None]
+        # Runs however far the set-up got: nothing it started outlives the test.
+        self.addCleanup(self.stop_everything)
         redis_port = free_port()
         self.processes.append(subprocess.Popen(
             ["redis-server", "--port", str(redis_port), "--bind", "127.0.0.1", "--save", "",
-             "--appendonly", "no", "--dir", self.scratch], stdout=subprocess.DEVNULL))
+             "--appendonly", "no", "--dir", self.scratch],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The instances read the store as they start.
+        self.assertTrue(wait_until(lambda: listens(redis_port), 20))
         self.store = "redis://127.0.0.1:%d" % redis_port
         self.ports = [free_port(), free_port()]
         self.front = free_port()
-        self.instances = [None, None]
         for n in range(2):
             self.instances[n] = self.instance(n)
         with open(os.path.join(SOURCE, "packaging", "serve", "haproxy.cfg")) as f:
@@ -72,7 +86,7 @@ class ScaleOut(unittest.TestCase):
     def instance(self, n):
         return Service("--deadline-s", "20", workers=1, port=self.ports[n], store=self.store)
 
-    def tearDown(self):
+    def stop_everything(self):
         for instance in self.instances:
             if instance is not None:
                 instance.stop()
