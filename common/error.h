@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace keldoc {
@@ -28,6 +29,12 @@ class Error : public std::runtime_error {
   QString message_;
   ErrorKind kind_;
 };
+
+// The name reports, error bodies and metrics give a kind of error: "not-document",
+// "malformed", "bad-value", "input-output", "limit", "cancelled".
+QString errorKindName(ErrorKind kind);
+// The kind a name gives, if it names one.
+std::optional<ErrorKind> errorKindNamed(const QString& name);
 
 // Text quoted in a message: at most 80 characters, and the length of what was
 // left out, so that a huge bad value cannot make a huge message.

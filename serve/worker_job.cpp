@@ -18,15 +18,6 @@ constexpr std::array<std::pair<JobOutput, const char*>, 6> kOutputNames = {{
     {JobOutput::Pdf, "pdf"},
 }};
 
-constexpr std::array<std::pair<ErrorKind, const char*>, 6> kKindNames = {{
-    {ErrorKind::NotDocument, "not-document"},
-    {ErrorKind::Malformed, "malformed"},
-    {ErrorKind::BadValue, "bad-value"},
-    {ErrorKind::InputOutput, "input-output"},
-    {ErrorKind::Limit, "limit"},
-    {ErrorKind::Cancelled, "cancelled"},
-}};
-
 constexpr std::array<std::pair<JobFailure, const char*>, 3> kFailureNames = {{
     {JobFailure::Engine, "engine"},
     {JobFailure::NoPage, "no-page"},
@@ -57,8 +48,6 @@ QJsonObject objectOf(const QByteArray& frame) {
 }
 
 }  // namespace
-
-QString errorKindName(ErrorKind kind) { return nameOf(kKindNames, kind); }
 
 QByteArray WorkerJob::encode() const {
   return QJsonDocument(QJsonObject{{"output", nameOf(kOutputNames, output)},
@@ -103,7 +92,10 @@ WorkerReply WorkerReply::decode(const QByteArray& frame) {
   for (const QJsonValue& notice : o.value("notices").toArray()) reply.notices << notice.toString();
   if (!o.contains("failure")) return reply;
   reply.failure = valueOf(kFailureNames, o.value("failure").toString());
-  reply.kind = valueOf(kKindNames, o.value("kind").toString());
+  const QString kindName = o.value("kind").toString();
+  const std::optional<ErrorKind> kind = errorKindNamed(kindName);
+  if (!kind) throw Error(QStringLiteral("worker channel: unknown name \"%1\"").arg(kindName));
+  reply.kind = *kind;
   reply.message = o.value("message").toString();
   return reply;
 }

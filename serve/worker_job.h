@@ -54,7 +54,4 @@ struct WorkerReply {
   static WorkerReply decode(const QByteArray& frame);
 };
 
-// The name an error body and the metrics give a kind of error: "not-document", "malformed"...
-QString errorKindName(ErrorKind kind);
-
 }  // namespace keldoc

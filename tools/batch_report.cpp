@@ -35,24 +35,6 @@ QJsonArray shownNames(const QStringList& names) {
 
 }  // namespace
 
-QString errorKindName(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::NotDocument:
-      return QStringLiteral("not-document");
-    case ErrorKind::Malformed:
-      return QStringLiteral("malformed");
-    case ErrorKind::BadValue:
-      return QStringLiteral("bad-value");
-    case ErrorKind::InputOutput:
-      return QStringLiteral("input-output");
-    case ErrorKind::Limit:
-      return QStringLiteral("limit");
-    case ErrorKind::Cancelled:
-      return QStringLiteral("cancelled");
-  }
-  return {};
-}
-
 BatchReport::BatchReport(const QString& target) : target_(target) {
   if (target.isEmpty()) return;
   const bool standardOutput = target == QLatin1String("-");

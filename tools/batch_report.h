@@ -27,9 +27,6 @@ struct DocumentRecord {
   double seconds = 0;
 };
 
-// "not-document", "malformed", "bad-value", "input-output", "limit" or "cancelled".
-QString errorKindName(ErrorKind kind);
-
 // One JSON object a line for each document, written as each one ends, so that a batch killed at
 // any moment leaves a record of everything finished before: `--report FILE`, or - for standard
 // output. Without a file, records go nowhere.
