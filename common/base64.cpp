@@ -21,16 +21,33 @@ constexpr auto kDecode = makeDecodeTable();
 QByteArray decodeBase64Lenient(QByteArrayView text) {
   QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
   char* dst = out.data();
-  quint32 bits = 0;
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  // Pending bits in the low bitCount (< 8) bits; higher bits are stale and never read.
+  quint64 bits = 0;
   int bitCount = 0;
-  for (const char c : text) {
-    const int value = kDecode[static_cast<unsigned char>(c)];
+  while (at < end) {
+    // Four letters of the alphabet in a row, which is nearly all of a picture's text, give
+    // three bytes at once; anything else goes a byte at a time.
+    if (end - at >= 4) {
+      const int a = kDecode[at[0]], b = kDecode[at[1]], c = kDecode[at[2]], d = kDecode[at[3]];
+      if ((a | b | c | d) >= 0) {
+        bits = (bits << 24) | quint64(a) << 18 | quint64(b) << 12 | quint64(c) << 6 | quint64(d);
+        dst[0] = static_cast<char>(bits >> (bitCount + 16));
+        dst[1] = static_cast<char>(bits >> (bitCount + 8));
+        dst[2] = static_cast<char>(bits >> bitCount);
+        dst += 3;
+        at += 4;
+        continue;
+      }
+    }
+    const int value = kDecode[*at++];
     if (value < 0) continue;
-    bits = (bits << 6) | static_cast<quint32>(value);
+    bits = (bits << 6) | static_cast<quint64>(value);
     bitCount += 6;
     if (bitCount >= 8) {
       bitCount -= 8;
-      *dst++ = static_cast<char>((bits >> bitCount) & 0xFF);
+      *dst++ = static_cast<char>(bits >> bitCount);
     }
   }
   out.truncate(dst - out.data());

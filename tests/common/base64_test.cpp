@@ -22,11 +22,14 @@ TEST(Base64, DecodingSkipsEverythingOutsideTheAlphabet) {
   const Case cases[] = {
       {"Zm9vYmFy", "foobar"},
       {"Zm9v\r\n\t\tYmFy", "foobar"},   // line breaks and tabs between slices
-      {" Zm 9v Ym Fy ", "foobar"},       // spaces anywhere
-      {"Zm=9vYm*Fy", "foobar"},          // fill character and foreign characters inside
+      {"Zm9vY\nmFy", "foobar"},         // a break inside a group of four
+      {"Z\nm9vYmFyYmF6", "foobarbaz"},  // every later group of four straddles it
+      {"Zm9vYmF", "fooba"},
+      {" Zm 9v Ym Fy ", "foobar"},  // spaces anywhere
+      {"Zm=9vYm*Fy", "foobar"},     // fill character and foreign characters inside
       {"Zg==", "f"},
-      {"Zg", "f"},                       // missing fill
-      {"Z", ""},                         // leftover bits are dropped
+      {"Zg", "f"},  // missing fill
+      {"Z", ""},    // leftover bits are dropped
       {"", ""},
       {"é日本", ""},
   };
@@ -37,6 +40,13 @@ TEST(Base64, RoundTripsEveryByteValue) {
   QByteArray all;
   for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
   EXPECT_EQ(decodeBase64Lenient(encodeBase64(all).toLatin1()), all);
+  // Broken into lines of every length, as writers wrap it.
+  const QByteArray line = encodeBase64(all).toLatin1();
+  for (int width = 1; width <= 80; ++width) {
+    QByteArray wrapped;
+    for (qsizetype at = 0; at < line.size(); at += width) wrapped += line.mid(at, width) + "\r\n\t";
+    EXPECT_EQ(decodeBase64Lenient(wrapped), all) << width;
+  }
 }
 
 }  // namespace
