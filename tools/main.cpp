@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "font_substitutions.h"
 #include "output_file.h"
 #include "stop_signals.h"
+#include "task_group.h"
 #include "tool_command.h"
 
 namespace {
@@ -41,13 +43,25 @@ void providePrivateRuntimeDir(std::optional<QTemporaryDir>& dir) {
   if (dir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
 }
 
-std::unique_ptr<QCoreApplication> startApplication(int& argc, char** argv, bool draws) {
-  if (!draws) return std::make_unique<QCoreApplication>(argc, argv);
+// The application, and for a command that draws, the system's fonts read on the pool meanwhile:
+// the command's first text, or else the platform's farewell, which reads them to let them go,
+// does not wait for them on its own thread.
+struct Application {
+  std::unique_ptr<QCoreApplication> app;
+  std::optional<keldoc::TaskGroup> fontReading;  // goes first: the fonts belong to the app
+};
+
+void startApplication(Application& started, int& argc, char** argv, bool draws) {
+  if (!draws) {
+    started.app = std::make_unique<QCoreApplication>(argc, argv);
+    return;
+  }
   // Fonts need a platform; a server has no display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  auto app = std::make_unique<QGuiApplication>(argc, argv);
+  started.app = std::make_unique<QGuiApplication>(argc, argv);
   keldoc::installFontSubstitutions();
-  return app;
+  started.fontReading.emplace(*QThreadPool::globalInstance());
+  started.fontReading->start([] { QFontDatabase::families(); });
 }
 
 int runCommand(const keldoc::ToolCommand& command, const QStringList& args) {
@@ -89,8 +103,8 @@ int main(int argc, char** argv) {
   const keldoc::ToolCommand* command = findCommand(all, name);
   std::optional<QTemporaryDir> runtimeDir;
   providePrivateRuntimeDir(runtimeDir);
-  const std::unique_ptr<QCoreApplication> app =
-      startApplication(argc, argv, command != nullptr && command->draws);
+  Application application;
+  startApplication(application, argc, argv, command != nullptr && command->draws);
   QCoreApplication::setApplicationName(QStringLiteral("keldoc-tool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KELDOC_VERSION));
 
