@@ -13,6 +13,29 @@
 #include "picture_cache.h"
 
 namespace keldoc {
+namespace {
+
+// Band's rows in pieces of kPieceBytes, each encoded by writer on one of `workers` threads.
+std::vector<EncodedBand> encodeInPieces(const BandWriter& writer, const QImage& band,
+                                        QThreadPool& pool, int workers) {
+  const int rows = int(std::clamp<qint64>(kPieceBytes / std::max<qint64>(band.bytesPerLine(), 1), 1,
+                                          std::max(band.height(), 1)));
+  const int count = (band.height() + rows - 1) / rows;
+  std::vector<EncodedBand> pieces(static_cast<size_t>(count));
+  runInParallel(
+      pool, count, workers,
+      [&](int piece, int) {
+        const int top = piece * rows;
+        // The piece's rows where the band holds them.
+        const QImage view(band.constScanLine(top), band.width(),
+                          std::min(rows, band.height() - top), band.bytesPerLine(), band.format());
+        pieces[size_t(piece)] = writer.encode(view);
+      },
+      [](int) {});
+  return pieces;
+}
+
+}  // namespace
 
 int bandRows(QSize sheet) {
   const qint64 height = std::max(sheet.height(), 1);
@@ -31,7 +54,7 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
   const QSize sheet = sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom);
   const int height = sheet.height();
   const int count = (height + rows - 1) / rows;
-  std::vector<EncodedBand> encoded(static_cast<size_t>(count));
+  std::vector<std::vector<EncodedBand>> encoded(static_cast<size_t>(count));
   // Every band forks from one base, counting on what the output had left when the page began
   // even when other pages are charged meanwhile, and sharing one hold, so that a picture too
   // large for the cache is decoded once for all the bands. The first band's fork lives here,
@@ -62,9 +85,12 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
                           .arg(sheet.width())
                           .arg(rows),
                       ErrorKind::Limit);
-        encoded[size_t(band)] = writer.encode(pixels);
+        encoded[size_t(band)] = encodeInPieces(writer, pixels, pool, workers);
       },
-      [&](int band) { writer.write(std::exchange(encoded[size_t(band)], {})); });
+      [&](int band) {
+        for (const EncodedBand& piece : std::exchange(encoded[size_t(band)], {}))
+          writer.write(piece);
+      });
   context.join(std::move(first));
 }
 
