@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
   auto window = std::make_unique<keldoc::TFKelDocMain>();
   window->show();
   QApplication::processEvents();
-  if (!window->FormCreate({QString::fromLocal8Bit(argv[1])}) || !window->state().CurrentBook) {
+  // The window reads the document on a thread of its own.
+  const bool started = window->FormCreate({QString::fromLocal8Bit(argv[1])});
+  while (window->loading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!started || !window->state().CurrentBook) {
     std::fputs("viewer_memory_bench: the document did not open\n", stderr);
     return 1;
   }
