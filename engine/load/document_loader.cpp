@@ -151,8 +151,10 @@ void readFrame(const XmlNode& node, TKelPage& frame, TKelBook& book,
 }
 
 // Children of the root read past a picture that is still being decoded, so
-// that the next pictures are decoded meanwhile: at most this many.
+// that the next pictures are decoded meanwhile: at most this many, holding at
+// most this much pictures' text, however many threads decode them.
 constexpr std::size_t kMaxChildrenAhead = 64;
+constexpr qsizetype kMaxPictureTextAhead = qsizetype(24) << 20;
 
 // Builds the book from the document as the reader hands it over: the root's
 // attributes, then each child of the root in document order, running the pump
@@ -176,9 +178,13 @@ class BookBuilder final : public XmlSink {
 
   void child(XmlTree child) override {
     std::optional<std::size_t> picture;
-    if (child.node().name() == "jpeg" && !options_.decodePicturesFirst)
+    qsizetype text = 0;
+    if (child.node().name() == "jpeg" && !options_.decodePicturesFirst) {
       picture = prefetch_.offer(child.node());
-    ahead_.push_back({std::move(child), picture});
+      text = child.node().textBytes();
+    }
+    ahead_.push_back({std::move(child), picture, text});
+    pictureTextAhead_ += text;
     while (!ahead_.empty() && !worthReadingOn()) readFront();
   }
 
@@ -211,6 +217,7 @@ class BookBuilder final : public XmlSink {
   struct Ahead {
     XmlTree tree;
     std::optional<std::size_t> picture;
+    qsizetype pictureText = 0;  // bytes of the picture's text the tree holds
   };
 
   // Whether to parse further before reading the first child held: it is a
@@ -220,12 +227,14 @@ class BookBuilder final : public XmlSink {
     if (!front.picture || prefetch_.ready(*front.picture)) return false;
     const auto pictures = std::count_if(ahead_.begin(), ahead_.end(),
                                         [](const Ahead& a) { return a.picture.has_value(); });
-    return std::size_t(pictures) <= prefetch_.workers() && ahead_.size() <= kMaxChildrenAhead;
+    return std::size_t(pictures) <= prefetch_.workers() && ahead_.size() <= kMaxChildrenAhead &&
+           pictureTextAhead_ <= kMaxPictureTextAhead;
   }
 
   void readFront() {
     const Ahead front = std::move(ahead_.front());
     ahead_.pop_front();
+    pictureTextAhead_ -= front.pictureText;
     betweenElements();
     const XmlNode child = front.tree.node();
     const std::string_view name = child.name();
@@ -258,6 +267,7 @@ class BookBuilder final : public XmlSink {
   TKelBook* book_ = nullptr;
   PicturePrefetch prefetch_;
   std::deque<Ahead> ahead_;
+  qsizetype pictureTextAhead_ = 0;
   std::vector<UncheckedPicture> unchecked_;  // with decodePicturesFirst set
 };
 

@@ -88,4 +88,13 @@ QByteArrayView XmlNode::textUtf8() const {
                         : QByteArrayView();
 }
 
+qsizetype XmlNode::textBytes() const {
+  qsizetype bytes = 0;
+  for (const XmlNode child : children()) {
+    const XmlTreeData::Record& c = child.record();
+    if (c.kind == Kind::Text || c.kind == Kind::CData) bytes += qsizetype(c.content.size());
+  }
+  return bytes;
+}
+
 }  // namespace keldoc

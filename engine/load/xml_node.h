@@ -72,6 +72,8 @@ class XmlNode {
   QString text() const;
   // The same content as UTF-8, read in place: valid as long as the node.
   QByteArrayView textUtf8() const;
+  // The bytes of every run of text and CDATA directly inside, whatever else it holds.
+  qsizetype textBytes() const;
 
  private:
   const XmlTreeData::Record& record() const { return tree_->records[std::size_t(index_)]; }
