@@ -15,11 +15,13 @@
 namespace keldoc {
 namespace {
 
-// Band's rows in pieces of kPieceBytes, each encoded by writer on one of `workers` threads.
-std::vector<EncodedBand> encodeInPieces(const BandWriter& writer, const QImage& band,
+// Band's rows in at most `most` pieces, each encoded by writer on one of `workers` threads.
+std::vector<EncodedBand> encodeInPieces(const BandWriter& writer, const QImage& band, int most,
                                         QThreadPool& pool, int workers) {
-  const int rows = int(std::clamp<qint64>(kPieceBytes / std::max<qint64>(band.bytesPerLine(), 1), 1,
-                                          std::max(band.height(), 1)));
+  const qint64 height = std::max(band.height(), 1);
+  const qint64 fewest = (height + most - 1) / most;
+  const qint64 smallest = kMinPieceBytes / std::max<qint64>(band.bytesPerLine(), 1);
+  const int rows = int(std::clamp<qint64>(std::max(fewest, smallest), 1, height));
   const int count = (band.height() + rows - 1) / rows;
   std::vector<EncodedBand> pieces(static_cast<size_t>(count));
   runInParallel(
@@ -54,6 +56,7 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
   const QSize sheet = sheetSize(context.book(), resolution.dpi, resolution.dpi, resolution.zoom);
   const int height = sheet.height();
   const int count = (height + rows - 1) / rows;
+  const int pieces = int(std::max<qint64>(1, kPiecesPerSheet / count));
   std::vector<std::vector<EncodedBand>> encoded(static_cast<size_t>(count));
   // Every band forks from one base, counting on what the output had left when the page began
   // even when other pages are charged meanwhile, and sharing one hold, so that a picture too
@@ -85,7 +88,7 @@ void renderInBands(DrawingContext& context, int index, const PageResolution& res
                           .arg(sheet.width())
                           .arg(rows),
                       ErrorKind::Limit);
-        encoded[size_t(band)] = encodeInPieces(writer, pixels, pool, workers);
+        encoded[size_t(band)] = encodeInPieces(writer, pixels, pieces, pool, workers);
       },
       [&](int band) {
         for (const EncodedBand& piece : std::exchange(encoded[size_t(band)], {}))

@@ -20,9 +20,12 @@ constexpr qint64 kBandsAtOnce = 4;
 // over for nothing.
 constexpr qint64 kMinBandBytes = qint64(2) << 20;
 
-// A drawn band is encoded in pieces of this many bytes of its pixels, so that threads share the
-// encoding of a band that holds most of a page's work (a photo, say) as they share the drawing.
-constexpr qint64 kPieceBytes = qint64(512) << 10;
+// A sheet of few bands has them encoded in pieces, so that threads share the encoding of a band
+// that holds most of a page's work (a photo, say) as they share the drawing: about this many
+// pieces a sheet, each costing the compression a fresh start...
+constexpr qint64 kPiecesPerSheet = 32;
+// ...of at least this many bytes of pixels.
+constexpr qint64 kMinPieceBytes = qint64(512) << 10;
 
 // The rows of each band of a sheet. They depend on the sheet alone, never on the threads, so
 // that the files are the same, byte for byte, whatever the number of threads.
@@ -30,7 +33,7 @@ int bandRows(QSize sheet);
 
 // Page index of the context's book drawn band by band, `rows` rows each, on `workers`
 // threads of `pool` (the calling thread among them): each band is drawn by one thread, then
-// encoded in pieces of kPieceBytes on as many, and the pieces go to writer in order; as the
+// encoded in pieces on as many, and the pieces go to writer in order; as the
 // pieces depend on the sheet alone, so do the files. Every band starts from the context's budget,
 // so takes the decisions whole-sheet drawing takes; the page's work and notices reach the context
 // once, from its first band. The writer is left to finish. Throws an Error of kind Cancelled,

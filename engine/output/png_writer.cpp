@@ -92,6 +92,8 @@ EncodedBand PngWriter::encode(const QImage& band) const {
     std::swap(current, above);
   }
   deflateEnd(&z);
+  // What is left of the last piece of output room is not held while the band waits its turn.
+  encoded.bytes.squeeze();
   return encoded;
 }
 
