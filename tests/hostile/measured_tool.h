@@ -14,14 +14,6 @@
 
 namespace keldoc::test {
 
-// Whether keldoc-tool's peak memory tells what the code keeps: a sanitizer's shadow and
-// quarantine add to it.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kPeakMemoryIsMeaningful = false;
-#else
-inline constexpr bool kPeakMemoryIsMeaningful = true;
-#endif
-
 // keldoc-tool run to its end as a user runs it, and what it cost.
 struct MeasuredRun {
   int exitCode = -1;  // -1 when it did not exit by itself (a crash, or out of time)

@@ -26,6 +26,14 @@ inline void PrintTo(const QStringList& lines, std::ostream* out) {
 
 namespace keldoc::test {
 
+// Whether keldoc-tool's peak memory tells what the code keeps: a sanitizer's shadow and
+// quarantine add to it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPeakMemoryIsMeaningful = false;
+#else
+inline constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
+
 // Base64 text of a small one-colour JPEG file.
 inline QString pictureBase64(int width, int height, QColor color = QColor(0, 160, 0)) {
   QImage image(width, height, QImage::Format_RGB888);

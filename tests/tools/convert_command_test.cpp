@@ -188,8 +188,10 @@ TEST_F(ConvertCommand, BigPicturesAreCompressedRowByRow) {
   ASSERT_GT(fromBitmap, 0);
   std::printf("peaks: small %ld KiB, JPEG %ld KiB, bitmap %ld KiB\n", small, fromJpeg, fromBitmap);
   constexpr long kMegapixelsKiB = 32 * 1024;  // one byte a pixel
-  EXPECT_LT(fromJpeg - small, kMegapixelsKiB / 2);
-  EXPECT_LT(fromBitmap - small, kMegapixelsKiB + kMegapixelsKiB / 2);
+  if (kPeakMemoryIsMeaningful) {
+    EXPECT_LT(fromJpeg - small, kMegapixelsKiB / 2);
+    EXPECT_LT(fromBitmap - small, kMegapixelsKiB + kMegapixelsKiB / 2);
+  }
   EXPECT_EQ(pictureSize(dir.path("j.keldoc")), size);
   EXPECT_EQ(pictureSize(dir.path("b.keldoc")), size);
 }
