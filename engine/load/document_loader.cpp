@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -184,7 +185,6 @@ class BookBuilder final : public XmlSink {
       text = child.node().textBytes();
     }
     ahead_.push_back({std::move(child), picture, text});
-    pictureTextAhead_ += text;
     while (!ahead_.empty() && !worthReadingOn()) readFront();
   }
 
@@ -227,14 +227,16 @@ class BookBuilder final : public XmlSink {
     if (!front.picture || prefetch_.ready(*front.picture)) return false;
     const auto pictures = std::count_if(ahead_.begin(), ahead_.end(),
                                         [](const Ahead& a) { return a.picture.has_value(); });
+    const qsizetype text =
+        std::accumulate(ahead_.begin(), ahead_.end(), qsizetype(0),
+                        [](qsizetype sum, const Ahead& a) { return sum + a.pictureText; });
     return std::size_t(pictures) <= prefetch_.workers() && ahead_.size() <= kMaxChildrenAhead &&
-           pictureTextAhead_ <= kMaxPictureTextAhead;
+           text <= kMaxPictureTextAhead;
   }
 
   void readFront() {
     const Ahead front = std::move(ahead_.front());
     ahead_.pop_front();
-    pictureTextAhead_ -= front.pictureText;
     betweenElements();
     const XmlNode child = front.tree.node();
     const std::string_view name = child.name();
@@ -267,7 +269,6 @@ class BookBuilder final : public XmlSink {
   TKelBook* book_ = nullptr;
   PicturePrefetch prefetch_;
   std::deque<Ahead> ahead_;
-  qsizetype pictureTextAhead_ = 0;
   std::vector<UncheckedPicture> unchecked_;  // with decodePicturesFirst set
 };
 

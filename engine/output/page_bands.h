@@ -33,11 +33,11 @@ int bandRows(QSize sheet);
 
 // Page index of the context's book drawn band by band, `rows` rows each, on `workers`
 // threads of `pool` (the calling thread among them): each band is drawn by one thread, then
-// encoded in pieces on as many, and the pieces go to writer in order; as the
-// pieces depend on the sheet alone, so do the files. Every band starts from the context's budget,
-// so takes the decisions whole-sheet drawing takes; the page's work and notices reach the context
-// once, from its first band. The writer is left to finish. Throws an Error of kind Cancelled,
-// with bands still unwritten, once the context's request is stopped.
+// encoded in pieces on as many, and the pieces go to writer in order; as the pieces depend on the
+// sheet alone, so do the files. Every band starts from the context's budget, so takes the decisions
+// whole-sheet drawing takes; the page's work and notices reach the context once, from its first
+// band. The writer is left to finish. Throws an Error of kind Cancelled, with bands still
+// unwritten, once the context's request is stopped.
 void renderInBands(DrawingContext& context, int index, const PageResolution& resolution, int rows,
                    QThreadPool& pool, int workers, BandWriter& writer);
 
